@@ -1,0 +1,2 @@
+// Replaced by the headless back end.
+namespace qb {}
