@@ -1,0 +1,2 @@
+// Headless back end.
+namespace qb {}

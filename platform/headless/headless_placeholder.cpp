@@ -1,2 +1,0 @@
-// Replaced by the headless back end.
-namespace qb {}

@@ -1,0 +1,2 @@
+// Anchor of the shared test-support library; the helpers live beside it in tests/support/.
+namespace qb::test {}
