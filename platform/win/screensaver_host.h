@@ -1,0 +1,22 @@
+// The screen-saver host: DefaultSaverProc, which decides when the saver ends, and the entry
+// that runs a saver window (the desktop app and the headless renderer both use it).
+//
+// DefaultSaverProc hides the cursor, ignores SC_SCREENSAVE and SC_CLOSE, and ends the saver on
+// a key, a mouse button, a deactivation, or a mouse movement with |dx| + |dy| > 3 from the first
+// position seen. When password protection is on it first asks for the password (the check is
+// a hook, installed by the desktop host), and a wrong one keeps the saver running.
+#pragma once
+
+#include "platform/win/win.h"
+
+namespace qb {
+
+LRESULT DefaultSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Asked before the saver ends; returns true when it may end (right password or none asked).
+using SaverEndCheck = bool (*)(HWND window);
+void SetSaverEndCheck(SaverEndCheck check);  // nullptr: end at once
+
+void ResetScreenSaverHost();  // forgets the first mouse position and the ending state
+
+}  // namespace qb

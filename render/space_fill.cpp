@@ -1,0 +1,8 @@
+#include "render/space_fill.h"
+
+namespace qb {
+
+// FIXME: placeholder until space filling lands.
+void DrawSpaceFillFrame() {}
+
+}  // namespace qb
