@@ -1,5 +1,12 @@
 // Display modes 1 and 2 (bonds as straight lines), and the projection and line helpers that
 // the other renderers share.
+//
+// Every bonded pair (GetBond of the two atoms' numbers - 1 is exactly 1) is drawn once, while
+// its farther atom (the lower index of ViewAtoms) is visited, as a line from the farther atom
+// to the nearer one. Atoms themselves are not drawn. All drawing goes to the BackBuffer's DC
+// with a pen of BondWidth created and deleted per line; nothing is culled or clipped here
+// (the drawing surface clips). Integer results wrap to 16 bits as on the original 16-bit
+// machine; every conversion is defined for any coordinate, NaN included.
 #pragma once
 
 #include <cstdint>
@@ -15,10 +22,23 @@ struct ProjectedAtom {
     int16_t sr;      // ball radius in pixels (radius * ViewScale / SphereDivisor)
 };
 
+// Screen point, depth and ball radius of an atom: sx = trunc(x ViewScale) + W/2,
+// sy = trunc(-(y ViewScale)) + H/2, sz = trunc(z ViewScale), sr as above; products in double
+// from the float operands, truncated once, sums in 16 bits.
 ProjectedAtom ProjectAtom(const AtomRecord& atom);
 // One line with a pen of BondWidth in ResolveColour(colour) into the BackBuffer.
 void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, COLORREF colour);
 void DrawMonoLineAtom(const AtomRecord* atoms, int i, COLORREF colour);  // mode 1, atom i
-void DrawColorLineAtom(const AtomRecord* atoms, int i);                  // mode 2, atom i
+// Mode 2, atom i: each bond in two halves of the two elements' colours, split at the ratio of
+// the radii trunc(radius ViewScale); a bond whose two radii sum to 0 is not drawn.
+void DrawColorLineAtom(const AtomRecord* atoms, int i);
+
+// The ElementTable radius and colour of an atom's element; 0 for a row outside the table.
+float AtomRadius(const AtomRecord& atom);
+COLORREF AtomColour(const AtomRecord& atom);
+// One coordinate of the colour split: from + (rFrom * (to - from)) / (rFrom + rTo), the
+// difference and the sum in 16 bits, product and quotient in 32 bits truncating toward zero,
+// the result in 16 bits. A zero sum gives from.
+int16_t SplitCoordinate(int16_t from, int16_t to, int16_t rFrom, int16_t rTo);
 
 }  // namespace qb
