@@ -28,10 +28,13 @@ class Backend {
     virtual int64_t NowSeconds() = 0;
     // Waits until an input event arrives or the clock reaches deadline (milliseconds of
     // NowMilliseconds; UINT64_MAX waits for input only). Returns true with *event filled when
-    // an event arrived. A virtual clock simply advances to the deadline.
+    // an event arrived. A virtual clock simply advances to the deadline. With deadline
+    // UINT64_MAX, returning false means no input will ever come (a scripted user who has run
+    // out); GetMessage then returns FALSE instead of waiting forever. A real back end keeps
+    // waiting instead.
     virtual bool WaitForInput(uint64_t deadline, InputEvent* event) = 0;
     // Called after a drawing call that changed the window's surface (a block transfer to a
-    // window DC): the back end shows the surface.
+    // window DC): the back end shows the surface. The window may be in WM_DESTROY.
     virtual void PresentWindow(HWND window, SurfaceId surface) = 0;
     // Answers a message box: shows it (desktop) or asks the scripted user (headless). Must
     // call PumpPendingMessages() while it waits so the owner's timers keep running.

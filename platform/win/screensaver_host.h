@@ -5,11 +5,20 @@
 // a key, a mouse button, a deactivation, or a mouse movement with |dx| + |dy| > 3 from the first
 // position seen. When password protection is on it first asks for the password (the check is
 // a hook, installed by the desktop host), and a wrong one keeps the saver running.
+//
+// Ending is DestroyWindow: the window procedure sees WM_DESTROY first, and DefaultSaverProc's
+// own WM_DESTROY posts WM_QUIT and shows the cursor again. While the check runs (a modal
+// prompt, during which the saver's ticks keep coming) further end triggers are ignored. A
+// refused check keeps the saver running and forgets the first mouse position, so the mouse
+// resting where it was moved does not ask again at once; the next movement is the new start.
+// One saver window per process: the state here is process-wide.
 #pragma once
 
 #include "platform/win/win.h"
 
 namespace qb {
+
+constexpr int SaverMouseSlack = 3;  // |dx| + |dy| up to this from the first position is ignored
 
 LRESULT DefaultSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

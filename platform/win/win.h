@@ -10,8 +10,24 @@
 // timer, so a slow frame delays the next tick instead of queueing a backlog.
 // Modal loops (MessageBox, DialogBox) keep dispatching the messages of every window, the
 // owner's WM_TIMER included, until they end; window procedures may therefore be re-entered.
+//
+// Choices of this implementation:
+//   - Window handles count up from 1 and are never reused; a stale handle is ignored.
+//   - The client size of a window is 1..kMaxWindowSize pixels each way.
+//   - WM_TIMER is made when GetMessage finds a timer due, never queued ahead, and the timer's
+//     next due time is then set to now + interval: at most one WM_TIMER per timer is ever
+//     pending. Intervals below kMinTimerInterval (0 included) run at kMinTimerInterval.
+//     SetTimer on an invalid window, with id 0, or with a callback fails and returns 0; on an
+//     existing id it restarts that timer with the new interval.
+//   - GetMessage order: posted messages, then WM_QUIT, then due timers, then input from the
+//     back end. An input event for a null window goes to the newest live window.
+//   - Traced (when the gdi trace is on) are the calls that are drawing calls of the program:
+//     "GetDC h<window>", "ReleaseDC h<window> h<dc>", "MessageBeep <type>" and
+//     "MessageBox h<owner> "text" "caption" <type>"; a null caption is written as NULL, and
+//     '"', '\\' and control characters in texts as C escapes so each call stays one line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/gdi/gdi.h"
@@ -72,6 +88,10 @@ constexpr UINT MB_OK = 0x0000;
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
 
+constexpr int kMaxWindowSize = 16384;         // largest client width or height
+constexpr UINT kMinTimerInterval = 1;         // milliseconds; shorter intervals are raised to this
+constexpr size_t kMaxPostedMessages = 10000;  // PostMessage fails while the queue is this full
+
 // ---- Windows ------------------------------------------------------------------------------
 
 // Creates a top-level window whose client area is width x height pixels, with a surface of
@@ -84,7 +104,12 @@ BOOL GetClientRect(HWND window, RECT* rect);  // (0, 0, width, height)
 HDC GetDC(HWND window);                       // a device context on the client area
 int ReleaseDC(HWND window, HDC dc);
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-BOOL ShowCursor(BOOL show);
+BOOL ShowCursor(BOOL show);  // counts shows and hides; the cursor shows while the count >= 0
+// Shows a created window: the first call sends WM_ERASEBKGND with a DC on the client area
+// (wParam = the HDC value), as the old system does when a window first appears.
+BOOL ShowAppWindow(HWND window);
+// Copies the window's class name (at most size - 1 bytes); returns the bytes copied.
+int GetClassName(HWND window, char* buffer, int size);
 
 // ---- Messages and the loop ----------------------------------------------------------------
 
@@ -98,7 +123,8 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 // Waits for the next message (input from the back end, posted messages, due timers).
-// Returns FALSE on WM_QUIT.
+// Returns FALSE on WM_QUIT, and also when nothing can ever arrive (no timer, no message, and a
+// back end that reports no more input), so a loop never waits forever.
 BOOL GetMessage(MSG* msg);
 BOOL PeekMessage(MSG* msg);  // no wait; FALSE when nothing is pending
 LRESULT DispatchMessage(const MSG* msg);
@@ -122,9 +148,17 @@ BOOL MessageBeep(UINT type);
 // ---- Service state for tests and apps -----------------------------------------------------
 
 // Runs one turn of a modal loop: dispatches pending messages and due timers without waiting.
-// Used by modal loops of the dialog service.
+// Used by modal loops of the dialog service. WM_QUIT is left for the outer loop.
 void PumpPendingMessages();
 // True while a modal loop (MessageBox, DialogBox) is running.
 bool InModalLoop();
+void BeginModalLoop();  // marks a modal loop as running (nests); the dialog service calls it
+void EndModalLoop();    // ends the innermost one
+// The back-end clock time at which the next timer falls due; UINT64_MAX without timers.
+uint64_t NextTimerDeadline();
+// Drops every posted message and a pending WM_QUIT (between runs of a session).
+void DiscardPendingMessages();
+// The surface holding a window's client area, for back ends and tests; 0 for an invalid window.
+SurfaceId GetWindowSurface(HWND window);
 
 }  // namespace qb
