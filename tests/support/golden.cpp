@@ -106,11 +106,10 @@ SaverFrame RenderSaverFrame(const SaverFrameRun& run) {
     options.ticks = run.ticks;
     options.trace = run.trace;
     options.afterTick = [&](HWND window, int tick) {
-        if (tick == run.ticks) {
+        if (tick == run.ticks)
             frame.ran = CaptureWindowRgb(window, &frame.image);
-            if (run.afterLastTick)
-                run.afterLastTick(window);
-        }
+        if (run.afterTick)
+            run.afterTick(window, tick);
         return true;
     };
     frame.session = RunHeadlessSession(options);
