@@ -54,6 +54,8 @@ class HeadlessBackend : public Backend {
     void QueueInput(const InputEvent& event);  // at the current virtual time
     void QueueInputAt(uint64_t milliseconds, const InputEvent& event);
     void QueueBoxAnswer(const HeadlessBoxAnswer& answer);
+    // Moves the clock on by milliseconds, as if a handler had taken that long.
+    void AdvanceClock(uint64_t milliseconds) { now_ += milliseconds; }
 
     // ---- What happened -----------------------------------------------------------------
     const std::vector<HeadlessBox>& Boxes() const { return boxes_; }
