@@ -4,8 +4,10 @@
 
 namespace qb {
 
-// Cannot fail as a whole: any failure of the PDB file falls back to the demonstration
-// molecule with nothing of the failed file kept. Needs ScreenRadius and the palette.
+// Cannot fail as a whole. The atom-type file's result is not looked at (rows it read stay).
+// Any failure of the PDB file falls back to the demonstration molecule with nothing of the
+// failed file kept: bonds, atom records and the reader's side tables are cleared. Needs
+// ScreenRadius and the palette, which FitModel at its end uses.
 void LoadMolecule();
 
 }  // namespace qb
