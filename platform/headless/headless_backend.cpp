@@ -14,7 +14,8 @@ int64_t HeadlessBackend::NowSeconds() {
 }
 
 bool HeadlessBackend::WaitForInput(uint64_t deadline, InputEvent* event) {
-    if (!input_.empty() && input_.front().at <= deadline) {
+    // A deadline already past still lets through the input due by now.
+    if (!input_.empty() && input_.front().at <= std::max(deadline, now_)) {
         now_ = std::max(now_, input_.front().at);
         if (event != nullptr)
             *event = input_.front().event;

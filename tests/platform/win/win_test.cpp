@@ -140,7 +140,7 @@ TEST_F(WindowServiceTest, ASlowFrameDelaysTheNextTickInsteadOfQueueingABacklog) 
     static HeadlessBackend* clock;
     clock = &backend;
     g_onTimer = [](HWND) -> LRESULT {
-        if (g_seen.size() == 2)  // the first tick takes as long as five intervals
+        if (g_seen.size() == 1)  // the first tick takes as long as five intervals
             clock->AdvanceClock(250);
         return 0;
     };
