@@ -1,0 +1,178 @@
+// Internals of the drawing service, shared by its source files and by nothing else.
+//
+// A Surface is a block of raw pixels with a PixelFormat: the depth's pixel kernels, chosen
+// once when the surface is made, and its colour conversions. Everything above the kernels
+// (blits, the rasteriser, the public calls) works through the format's function pointers and
+// never looks at the depth. Objects live in one table sorted by handle value; a pointer from
+// FindObject stays valid until the next object is created or deleted.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "platform/gdi/gdi.h"
+
+namespace qb::gdi {
+
+// ---- Raster operations --------------------------------------------------------------------
+
+// The truth-table byte of a raster operation code (bits 16..23).
+constexpr uint8_t RopTable(DWORD rop) {
+    return static_cast<uint8_t>((rop >> 16) & 0xFFu);
+}
+// Whether the result depends on the pattern, the source or the destination.
+constexpr bool RopUsesPattern(uint8_t t) {
+    return ((t >> 4) & 0x0Fu) != (t & 0x0Fu);
+}
+constexpr bool RopUsesSource(uint8_t t) {
+    return ((t >> 2) & 0x33u) != (t & 0x33u);
+}
+
+// Bit k of the result is bit ((p_k << 2) | (s_k << 1) | d_k) of the truth table t.
+constexpr uint32_t ApplyRop(uint8_t t, uint32_t p, uint32_t s, uint32_t d) {
+    uint32_t r = 0;
+    if (t & 0x01u)
+        r |= ~p & ~s & ~d;
+    if (t & 0x02u)
+        r |= ~p & ~s & d;
+    if (t & 0x04u)
+        r |= ~p & s & ~d;
+    if (t & 0x08u)
+        r |= ~p & s & d;
+    if (t & 0x10u)
+        r |= p & ~s & ~d;
+    if (t & 0x20u)
+        r |= p & ~s & d;
+    if (t & 0x40u)
+        r |= p & s & ~d;
+    if (t & 0x80u)
+        r |= p & s & d;
+    return r;
+}
+
+// ---- Pixel formats and surfaces -----------------------------------------------------------
+
+struct PaletteObject;
+
+// The kernels and colour conversions of one depth. Callers clip: every x, count and row
+// pointer handed to a kernel lies inside its surface.
+struct PixelFormat {
+    int bitsPerPixel;   // 32, 8 or 4
+    int bytesPerPixel;  // 4 or 1
+    uint32_t white;     // all bits of a raw value
+    // Sets count pixels from x to raw.
+    void (*fillSpan)(uint8_t* row, int x, int count, uint32_t raw);
+    void (*setPixel)(uint8_t* row, int x, uint32_t raw);
+    uint32_t (*getPixel)(const uint8_t* row, int x);
+    // dst[i] = rop(pattern, src[i], dst[i]) for count pixels; src may be null when the
+    // operation does not read it. dst and src point at their first pixel and do not overlap.
+    void (*blitSpan)(uint8_t* dst, const uint8_t* src, int count, uint32_t pattern, uint8_t rop);
+    // The raw value nearest a plain RGB colour.
+    uint32_t (*rgbToRaw)(COLORREF rgb);
+    // The raw value of PALETTEINDEX(index) through palette (null: the default palette).
+    uint32_t (*paletteIndexToRaw)(const PaletteObject* palette, unsigned index);
+    // The colour a raw value shows.
+    COLORREF (*rawToRgb)(uint32_t raw);
+    // count pixels from row to packed R, G, B bytes.
+    void (*rowToRgb)(const uint8_t* row, int count, uint8_t* rgb);
+};
+
+// The format of the current display, and the format of a depth.
+const PixelFormat* DisplayFormat();
+const PixelFormat* FormatOfDepth(int bitsPerPixel);
+
+struct Surface {
+    uint8_t* pixels = nullptr;  // null for an empty surface
+    size_t capacity = 0;        // bytes of the buffer behind pixels
+    int width = 0, height = 0;
+    int stride = 0;  // bytes per row
+    const PixelFormat* format = nullptr;
+    uint8_t* Row(int y) const { return pixels + static_cast<size_t>(y) * stride; }
+};
+
+// Gives surface a zeroed buffer of width x height pixels (taken from the pool where it can).
+// False, with the surface left empty, when the buffer cannot be had.
+bool AllocateSurface(Surface* surface, int width, int height, const PixelFormat* format);
+// Returns the surface's buffer to the pool and empties it.
+void FreeSurface(Surface* surface);
+
+// ---- Display and system palette ----------------------------------------------------------
+
+// Takes a display configuration (clamped to what is supported) and resets the system palette.
+void ConfigureDisplay(const DisplayConfig& config);
+const DisplayConfig& CurrentDisplay();
+
+// The 8-bit display's system palette. Reserved entries hold the static colours; the others
+// hold what RealizePalette put there (black at first).
+struct SystemPalette {
+    COLORREF colour[256];
+    bool reserved[256];
+};
+SystemPalette& TheSystemPalette();
+// The 20 static colours of a 256-colour display, the bottom ten then the top ten.
+void StaticColours(COLORREF out[20]);
+
+// The index of the colour nearest rgb among count colours (least squared RGB distance, the
+// lowest index among equals); only indices with allowed[i] set, when allowed is given.
+int NearestColourIndex(const COLORREF* colours, int count, COLORREF rgb, const bool* allowed);
+
+// ---- Objects ------------------------------------------------------------------------------
+
+enum class Kind : uint8_t { Dc, Pen, Brush, Bitmap, Palette, Font };
+
+struct PaletteObject {
+    int count = 0;
+    PALETTEENTRY entries[kMaxPaletteEntries] = {};
+    uint8_t slot[kMaxPaletteEntries] = {};  // system-palette slot of each entry once realised
+    bool realised = false;
+    uint32_t displayGeneration = 0;  // the display the slots belong to
+};
+
+struct DcState {
+    bool window = false;
+    SurfaceId windowSurface = 0;  // window DCs
+    uint32_t bitmap = 0;          // memory DCs
+    uint32_t pen = 0, brush = 0, font = 0, palette = 0;
+    int x = 0, y = 0;  // current position
+    int bkMode = OPAQUE;
+};
+
+struct Object {
+    uint32_t handle = 0;
+    Kind kind = Kind::Pen;
+    bool stock = false;
+    int selections = 0;  // DCs holding it
+    // Pens and brushes.
+    bool null = false;
+    int width = 1;
+    COLORREF colour = 0;
+    // Bitmaps.
+    Surface surface;
+    uint32_t selectedInto = 0;
+    // Palettes (null for the default palette).
+    std::unique_ptr<PaletteObject> palette;
+    // Device contexts.
+    DcState dc;
+};
+
+// The object of a handle, or null when it is invalid, stale or of another kind.
+Object* FindObject(uint32_t handle);
+Object* FindObject(uint32_t handle, Kind kind);
+
+// The state of a DC, or null for an invalid one.
+DcState* FindDc(HDC dc);
+// The surface a DC draws on: its bitmap's, or its window's. Null when there is none.
+Surface* DcSurface(const DcState& dc);
+// The palette object selected into a DC (null for the default palette).
+const PaletteObject* DcPalette(const DcState& dc);
+// The raw value a colour (RGB or PALETTEINDEX) takes in a DC drawing on a surface of format.
+uint32_t ResolveRaw(const DcState& dc, const PixelFormat* format, COLORREF colour);
+// Tells the window service that a block transfer drew on a window DC's surface.
+void NotifyWindowChanged(const DcState& dc);
+
+// A generation counter of the display, bumped by SetDisplay, so palettes notice they must be
+// realised again.
+uint32_t DisplayGeneration();
+
+}  // namespace qb::gdi

@@ -1,0 +1,348 @@
+// Pixel kernels of the three depths, their colour conversions, the display and the 8-bit
+// system palette.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/gdi/gdi_internal.h"
+
+namespace qb::gdi {
+
+namespace {
+
+// ---- Kernels ------------------------------------------------------------------------------
+
+// T is the stored type of one pixel, White the raw value with every bit of the depth set.
+template <class T, uint32_t White>
+struct Kernels {
+    static T* At(uint8_t* row, int x) { return reinterpret_cast<T*>(row) + x; }
+
+    static void Fill(T* p, int count, uint32_t raw) {
+        if (raw == 0) {
+            std::memset(p, 0, static_cast<size_t>(count) * sizeof(T));
+        } else {
+            std::fill_n(p, count, static_cast<T>(raw));
+        }
+    }
+
+    static void FillSpan(uint8_t* row, int x, int count, uint32_t raw) {
+        Fill(At(row, x), count, raw & White);
+    }
+    static void SetPixel(uint8_t* row, int x, uint32_t raw) {
+        *At(row, x) = static_cast<T>(raw & White);
+    }
+    static uint32_t GetPixel(const uint8_t* row, int x) {
+        return reinterpret_cast<const T*>(row)[x];
+    }
+
+    // The operations the program uses run as plain loops; any other code is evaluated from
+    // its truth table pixel by pixel. Stored pixels never have bits beyond White, so only
+    // the operations that complement need masking.
+    static void BlitSpan(uint8_t* dstBytes, const uint8_t* srcBytes, int count, uint32_t pattern,
+                         uint8_t rop) {
+        T* d = reinterpret_cast<T*>(dstBytes);
+        const T* s = reinterpret_cast<const T*>(srcBytes);
+        const T p = static_cast<T>(pattern & White);
+        switch (rop) {
+            case 0x00:  // BLACKNESS: 0
+                Fill(d, count, 0);
+                return;
+            case 0xFF:  // WHITENESS: 1
+                Fill(d, count, White);
+                return;
+            case 0xF0:  // PATCOPY: P
+                Fill(d, count, p);
+                return;
+            case 0xAA:  // D: nothing changes
+                return;
+            case 0xCC:  // SRCCOPY: S
+                std::memmove(d, s, static_cast<size_t>(count) * sizeof(T));
+                return;
+            case 0x88:  // SRCAND: S & D
+                for (int i = 0; i < count; ++i)
+                    d[i] &= s[i];
+                return;
+            case 0xEE:  // SRCPAINT: S | D
+                for (int i = 0; i < count; ++i)
+                    d[i] |= s[i];
+                return;
+            case 0x22:  // DSna: D & ~S
+                for (int i = 0; i < count; ++i)
+                    d[i] &= static_cast<T>(~s[i]);
+                return;
+            case 0x66:  // SRCINVERT: S ^ D
+                for (int i = 0; i < count; ++i)
+                    d[i] ^= s[i];
+                return;
+            case 0x55:  // DSTINVERT: ~D
+                for (int i = 0; i < count; ++i)
+                    d[i] ^= static_cast<T>(White);
+                return;
+            case 0x5A:  // PATINVERT: P ^ D
+                for (int i = 0; i < count; ++i)
+                    d[i] ^= p;
+                return;
+            default:
+                for (int i = 0; i < count; ++i) {
+                    const uint32_t sv = s ? s[i] : 0u;
+                    d[i] = static_cast<T>(ApplyRop(rop, p, sv, d[i]) & White);
+                }
+                return;
+        }
+    }
+};
+
+using Kernels32 = Kernels<uint32_t, 0x00FFFFFFu>;
+using Kernels8 = Kernels<uint8_t, 0xFFu>;
+using Kernels4 = Kernels<uint8_t, 0x0Fu>;
+
+// ---- Colours ------------------------------------------------------------------------------
+
+DisplayConfig g_display;  // constant-initialised: valid before any constructor runs
+
+void ResetSystemPalette(SystemPalette* system, int reserved);
+
+// Made on first use, so calls from other files' static constructors see a set-up palette.
+SystemPalette& System() {
+    static SystemPalette palette = [] {
+        SystemPalette p;
+        ResetSystemPalette(&p, DisplayConfig().reservedEntries);
+        return p;
+    }();
+    return palette;
+}
+
+// The 16 standard colours of a 16-colour display, in their usual order.
+constexpr COLORREF kStandard16[16] = {
+    RGB(0, 0, 0),       RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0),
+    RGB(0, 0, 128),     RGB(128, 0, 128), RGB(0, 128, 128), RGB(192, 192, 192),
+    RGB(128, 128, 128), RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(255, 255, 0),
+    RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255),
+};
+
+// The static colours of a 256-colour display: the first ten at the bottom of the system
+// palette, the last ten at its top.
+constexpr COLORREF kStaticLow[10] = {
+    RGB(0, 0, 0),     RGB(128, 0, 0),   RGB(0, 128, 0),     RGB(128, 128, 0),   RGB(0, 0, 128),
+    RGB(128, 0, 128), RGB(0, 128, 128), RGB(192, 192, 192), RGB(192, 220, 192), RGB(166, 202, 240),
+};
+constexpr COLORREF kStaticHigh[10] = {
+    RGB(255, 251, 240), RGB(160, 160, 164), RGB(128, 128, 128), RGB(255, 0, 0),
+    RGB(0, 255, 0),     RGB(255, 255, 0),   RGB(0, 0, 255),     RGB(255, 0, 255),
+    RGB(0, 255, 255),   RGB(255, 255, 255),
+};
+
+COLORREF EntryRgb(const PALETTEENTRY& e) {
+    return RGB(e.peRed, e.peGreen, e.peBlue);
+}
+
+void RowToRgbThroughTable(const uint8_t* row, int count, uint8_t* rgb, const COLORREF* table,
+                          uint32_t mask) {
+    for (int i = 0; i < count; ++i) {
+        const COLORREF c = table[row[i] & mask];
+        *rgb++ = static_cast<uint8_t>(GetRValue(c));
+        *rgb++ = static_cast<uint8_t>(GetGValue(c));
+        *rgb++ = static_cast<uint8_t>(GetBValue(c));
+    }
+}
+
+// 32 bits: raw 0x00RRGGBB.
+uint32_t RgbToRaw32(COLORREF c) {
+    return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+}
+uint32_t PaletteIndexToRaw32(const PaletteObject* palette, unsigned index) {
+    if (!palette || index >= static_cast<unsigned>(palette->count))
+        return 0;
+    return RgbToRaw32(EntryRgb(palette->entries[index]));
+}
+COLORREF RawToRgb32(uint32_t raw) {
+    return RGB((raw >> 16) & 0xFFu, (raw >> 8) & 0xFFu, raw & 0xFFu);
+}
+void RowToRgb32(const uint8_t* row, int count, uint8_t* rgb) {
+    const uint32_t* p = reinterpret_cast<const uint32_t*>(row);
+    for (int i = 0; i < count; ++i) {
+        const uint32_t v = p[i];
+        rgb[0] = static_cast<uint8_t>(v >> 16);
+        rgb[1] = static_cast<uint8_t>(v >> 8);
+        rgb[2] = static_cast<uint8_t>(v);
+        rgb += 3;
+    }
+}
+
+// 8 bits: indices into the system palette; plain colours only to the static entries, which
+// are the same whatever palettes are realised.
+uint32_t RgbToRaw8(COLORREF c) {
+    return static_cast<uint32_t>(NearestColourIndex(System().colour, 256, c, System().reserved));
+}
+uint32_t PaletteIndexToRaw8(const PaletteObject* palette, unsigned index) {
+    if (!palette || !palette->realised || palette->displayGeneration != DisplayGeneration() ||
+        index >= static_cast<unsigned>(palette->count))
+        return 0;
+    return palette->slot[index];
+}
+COLORREF RawToRgb8(uint32_t raw) {
+    return System().colour[raw & 0xFFu];
+}
+void RowToRgb8(const uint8_t* row, int count, uint8_t* rgb) {
+    RowToRgbThroughTable(row, count, rgb, System().colour, 0xFFu);
+}
+
+// 4 bits: indices 0..15 of the standard colours.
+uint32_t RgbToRaw4(COLORREF c) {
+    return static_cast<uint32_t>(NearestColourIndex(kStandard16, 16, c, nullptr));
+}
+uint32_t PaletteIndexToRaw4(const PaletteObject* palette, unsigned index) {
+    if (!palette || index >= static_cast<unsigned>(palette->count))
+        return 0;
+    return RgbToRaw4(EntryRgb(palette->entries[index]));
+}
+COLORREF RawToRgb4(uint32_t raw) {
+    return kStandard16[raw & 0x0Fu];
+}
+void RowToRgb4(const uint8_t* row, int count, uint8_t* rgb) {
+    RowToRgbThroughTable(row, count, rgb, kStandard16, 0x0Fu);
+}
+
+constexpr PixelFormat kFormat32 = {
+    32,
+    4,
+    0x00FFFFFFu,
+    Kernels32::FillSpan,
+    Kernels32::SetPixel,
+    Kernels32::GetPixel,
+    Kernels32::BlitSpan,
+    RgbToRaw32,
+    PaletteIndexToRaw32,
+    RawToRgb32,
+    RowToRgb32,
+};
+constexpr PixelFormat kFormat8 = {
+    8,
+    1,
+    0xFFu,
+    Kernels8::FillSpan,
+    Kernels8::SetPixel,
+    Kernels8::GetPixel,
+    Kernels8::BlitSpan,
+    RgbToRaw8,
+    PaletteIndexToRaw8,
+    RawToRgb8,
+    RowToRgb8,
+};
+constexpr PixelFormat kFormat4 = {
+    4,
+    1,
+    0x0Fu,
+    Kernels4::FillSpan,
+    Kernels4::SetPixel,
+    Kernels4::GetPixel,
+    Kernels4::BlitSpan,
+    RgbToRaw4,
+    PaletteIndexToRaw4,
+    RawToRgb4,
+    RowToRgb4,
+};
+
+void ResetSystemPalette(SystemPalette* system, int reserved) {
+    const int low = reserved / 2;
+    const int high = reserved - low;
+    for (int i = 0; i < 256; ++i) {
+        system->colour[i] = RGB(0, 0, 0);
+        system->reserved[i] = false;
+    }
+    // The standard colours sit at the very ends (black at 0, white at 255); extra reserved
+    // entries beyond the usual ten at each end are greys of their own index.
+    for (int i = 0; i < low; ++i) {
+        system->colour[i] = i < 10 ? kStaticLow[i] : RGB(i, i, i);
+        system->reserved[i] = true;
+    }
+    for (int k = 0; k < high; ++k) {
+        const int i = 255 - k;
+        system->colour[i] = k < 10 ? kStaticHigh[9 - k] : RGB(i, i, i);
+        system->reserved[i] = true;
+    }
+}
+
+}  // namespace
+
+const PixelFormat* FormatOfDepth(int bitsPerPixel) {
+    switch (bitsPerPixel) {
+        case 8:
+            return &kFormat8;
+        case 4:
+            return &kFormat4;
+        default:
+            return &kFormat32;
+    }
+}
+
+const PixelFormat* DisplayFormat() {
+    return FormatOfDepth(g_display.bitsPerPixel);
+}
+
+void ConfigureDisplay(const DisplayConfig& config) {
+    DisplayConfig c = config;
+    if (c.bitsPerPixel != 8 && c.bitsPerPixel != 4)
+        c.bitsPerPixel = 32;
+    c.reservedEntries = std::clamp(c.reservedEntries, 2, 256);
+    g_display = c;
+    ResetSystemPalette(&System(), c.reservedEntries);
+}
+
+const DisplayConfig& CurrentDisplay() {
+    return g_display;
+}
+
+void StaticColours(COLORREF out[20]) {
+    for (int i = 0; i < 10; ++i) {
+        out[i] = kStaticLow[i];
+        out[10 + i] = kStaticHigh[i];
+    }
+}
+
+SystemPalette& TheSystemPalette() {
+    return System();
+}
+
+int NearestColourIndex(const COLORREF* colours, int count, COLORREF rgb, const bool* allowed) {
+    const int r = static_cast<int>(GetRValue(rgb));
+    const int g = static_cast<int>(GetGValue(rgb));
+    const int b = static_cast<int>(GetBValue(rgb));
+    int best = 0;
+    int bestDistance = -1;
+    for (int i = 0; i < count; ++i) {
+        if (allowed && !allowed[i])
+            continue;
+        const int dr = static_cast<int>(GetRValue(colours[i])) - r;
+        const int dg = static_cast<int>(GetGValue(colours[i])) - g;
+        const int db = static_cast<int>(GetBValue(colours[i])) - b;
+        const int distance = dr * dr + dg * dg + db * db;
+        if (bestDistance < 0 || distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+}  // namespace qb::gdi
+
+namespace qb {
+
+uint32_t RawToRgb(uint32_t raw) {
+    return gdi::DisplayFormat()->rawToRgb(raw);
+}
+
+void CopySurfaceToRgb(const SurfaceView& view, uint8_t* rgb) {
+    if (!rgb || !view.pixels || view.width <= 0 || view.height <= 0)
+        return;
+    const gdi::PixelFormat* format = gdi::FormatOfDepth(view.bitsPerPixel);
+    const uint8_t* row = static_cast<const uint8_t*>(view.pixels);
+    const size_t rowBytes = static_cast<size_t>(view.width) * 3;
+    for (int y = 0; y < view.height; ++y) {
+        format->rowToRgb(row, view.width, rgb);
+        row += view.stride;
+        rgb += rowBytes;
+    }
+}
+
+}  // namespace qb

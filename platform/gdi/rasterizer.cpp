@@ -1,0 +1,281 @@
+// Ellipses and lines. Every routine clips first, then walks the rows inside the surface.
+#include "platform/gdi/rasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qb::gdi {
+
+namespace {
+
+__extension__ typedef unsigned __int128 U128;
+__extension__ typedef __int128 I128;
+
+template <class T>
+T Abs(T v) {
+    return v < 0 ? -v : v;
+}
+
+// Floor and ceiling of a / b for b > 0.
+template <class T>
+T FloorDiv(T a, T b) {
+    T q = a / b;
+    if (a % b != 0 && a < 0)
+        --q;
+    return q;
+}
+template <class T>
+T CeilDiv(T a, T b) {
+    T q = a / b;
+    if (a % b != 0 && a > 0)
+        ++q;
+    return q;
+}
+
+// floor(sqrt(n)) for n >= 0: a floating estimate, corrected exactly.
+template <class T>
+T Isqrt(T n) {
+    T s = static_cast<T>(std::sqrt(static_cast<double>(n)));
+    while (s > 0 && s * s > n)
+        --s;
+    while ((s + 1) * (s + 1) <= n)
+        ++s;
+    return s;
+}
+
+// Fills [x0, x1) of row y, clipped to the surface's width.
+void FillClipped(Surface& surface, int64_t y, int64_t x0, int64_t x1, uint32_t raw) {
+    x0 = std::max<int64_t>(x0, 0);
+    x1 = std::min<int64_t>(x1, surface.width);
+    if (x0 < x1)
+        surface.format->fillSpan(surface.Row(static_cast<int>(y)), static_cast<int>(x0),
+                                 static_cast<int>(x1 - x0), raw);
+}
+
+// ---- Wide lines ---------------------------------------------------------------------------
+//
+// Work in doubled coordinates, where pixel (x, y) has its centre at (2x+1, 2y+1) and the
+// stroke's radius is the pen width w. A pixel belongs to the stroke when its centre lies
+// within w of the segment A..B: in the disc around A or B, or in the band |cross| <= w|v|
+// between the perpendiculars through A and B. On one row each of the three is an interval of
+// columns, found exactly; their union is the row of the (convex) stroke.
+
+struct Stroke {
+    int64_t ax, ay, bx, by;  // end points, doubled
+    int64_t vx, vy;          // B - A
+    int64_t w, ww;           // radius and its square, doubled
+};
+
+// Intersects [*lo, *hi] with the integers x for which lo_v <= a x + c <= hi_v.
+template <class T>
+bool LinearRange(T a, T c, T loV, T hiV, T* lo, T* hi) {
+    if (a == 0)
+        return loV <= c && c <= hiV;
+    if (a < 0) {
+        a = -a;
+        c = -c;
+        const T t = loV;
+        loV = -hiV;
+        hiV = -t;
+    }
+    *lo = std::max(*lo, CeilDiv<T>(loV - c, a));
+    *hi = std::min(*hi, FloorDiv<T>(hiV - c, a));
+    return *lo <= *hi;
+}
+
+// Columns of row py whose centres lie within the disc of radius w around (cx, cy).
+bool DiscRange(const Stroke& s, int64_t cx, int64_t cy, int64_t py, int64_t* lo, int64_t* hi) {
+    const int64_t dy = py - cy;
+    if (Abs(dy) > s.w)
+        return false;
+    const int64_t r = Isqrt<int64_t>(s.ww - dy * dy);
+    *lo = std::max(*lo, CeilDiv<int64_t>(cx - r - 1, 2));
+    *hi = std::min(*hi, FloorDiv<int64_t>(cx + r - 1, 2));
+    return *lo <= *hi;
+}
+
+// Draws the rows of the stroke with T wide enough for its products.
+template <class T>
+void DrawStroke(Surface& surface, const Stroke& s, T k, T vv, int64_t row0, int64_t row1,
+                uint32_t raw) {
+    const int64_t lastColumn = surface.width - 1;
+    for (int64_t y = row0; y <= row1; ++y) {
+        const int64_t py = 2 * y + 1;
+        int64_t lo = INT64_MAX, hi = INT64_MIN;
+        auto merge = [&](int64_t a, int64_t b) {
+            lo = std::min(lo, a);
+            hi = std::max(hi, b);
+        };
+        int64_t a = 0, b = lastColumn;
+        if (DiscRange(s, s.ax, s.ay, py, &a, &b))
+            merge(a, b);
+        a = 0;
+        b = lastColumn;
+        if (DiscRange(s, s.bx, s.by, py, &a, &b))
+            merge(a, b);
+        if (s.vx != 0 || s.vy != 0) {
+            const T dy = static_cast<T>(py) - static_cast<T>(s.ay);
+            const T vx = s.vx, vy = s.vy;
+            const T one = static_cast<T>(1) - static_cast<T>(s.ax);
+            T bandLo = 0, bandHi = lastColumn;
+            // cross(P - A, v) at column x is 2 vy x + (1 - ax) vy - dy vx; the projection on
+            // v is 2 vx x + (1 - ax) vx + dy vy.
+            if (LinearRange<T>(2 * vy, one * vy - dy * vx, -k, k, &bandLo, &bandHi) &&
+                LinearRange<T>(2 * vx, one * vx + dy * vy, 0, vv, &bandLo, &bandHi))
+                merge(static_cast<int64_t>(bandLo), static_cast<int64_t>(bandHi));
+        }
+        if (lo <= hi)
+            FillClipped(surface, y, lo, hi + 1, raw);
+    }
+}
+
+}  // namespace
+
+bool EllipseRowSpan(int64_t l, int64_t t, int64_t r, int64_t b, int64_t y, int64_t* x0,
+                    int64_t* x1) {
+    const uint64_t w = static_cast<uint64_t>(r - l);
+    const uint64_t h = static_cast<uint64_t>(b - t);
+    const uint64_t dy = static_cast<uint64_t>(Abs(2 * y + 1 - (t + b)));
+    if (dy >= h)
+        return false;
+    // Pixel x is inside when dx^2 h^2 <= w^2 (h^2 - dy^2), dx = 2x + 1 - (l + r). Each factor
+    // is below 2^64 for sides below 2^32, so the products fit in 128 bits.
+    const uint64_t hh = h * h;
+    const U128 bound = static_cast<U128>(w * w) * (hh - dy * dy);
+    auto inside = [&](int64_t x) {
+        const uint64_t dx = static_cast<uint64_t>(Abs(2 * x + 1 - (l + r)));
+        return static_cast<U128>(dx * dx) * hh <= bound;
+    };
+    // The left half runs from l to the column nearest the centre; the inside is a suffix of it.
+    int64_t lo = l, hi = FloorDiv<int64_t>(l + r - 1, 2);
+    if (!inside(hi))
+        return false;
+    while (lo < hi) {
+        const int64_t mid = lo + (hi - lo) / 2;
+        if (inside(mid)) {
+            hi = mid;
+        } else {
+            lo = mid + 1;
+        }
+    }
+    *x0 = lo;
+    *x1 = l + r - lo;  // the mirror image of lo, exclusive
+    return true;
+}
+
+void DrawEllipse(Surface& surface, int64_t l, int64_t t, int64_t r, int64_t b,
+                 const EllipsePaint& paint) {
+    if (r <= l || b <= t || (!paint.hasPen && !paint.hasBrush))
+        return;
+    const int64_t p = paint.penWidth;
+    const int64_t il = l + p, it = t + p, ir = r - p, ib = b - p;
+    const bool innerExists = il < ir && it < ib;
+    const int64_t row0 = std::max<int64_t>(t, 0);
+    const int64_t row1 = std::min<int64_t>(b, surface.height);
+    for (int64_t y = row0; y < row1; ++y) {
+        int64_t ox0, ox1;
+        if (!EllipseRowSpan(l, t, r, b, y, &ox0, &ox1))
+            continue;
+        // The inside: the whole row without a pen, else the inset ellipse's span (contained
+        // in the outer one, since both semi-axes shrink), or nothing.
+        int64_t ix0 = ox0, ix1 = ox1;
+        if (paint.hasPen &&
+            !(innerExists && y >= it && y < ib && EllipseRowSpan(il, it, ir, ib, y, &ix0, &ix1)))
+            ix0 = ix1 = ox1;
+        if (paint.hasPen) {
+            FillClipped(surface, y, ox0, ix0, paint.penRaw);
+            FillClipped(surface, y, ix1, ox1, paint.penRaw);
+        }
+        if (paint.hasBrush)
+            FillClipped(surface, y, ix0, ix1, paint.brushRaw);
+    }
+}
+
+void DrawThinLine(Surface& surface, int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t raw) {
+    const int64_t adx = Abs(x1 - x0), ady = Abs(y1 - y0);
+    const int64_t n = std::max(adx, ady);
+    if (n == 0 || surface.width == 0 || surface.height == 0)
+        return;
+    // Step along the major axis; pixel i (0 <= i < n) moves the minor coordinate by
+    // q(i) = floor((2 i dminor + n) / 2n), tracked as quotient and remainder.
+    const bool xMajor = adx >= ady;
+    const int64_t major0 = xMajor ? x0 : y0, minor0 = xMajor ? y0 : x0;
+    const int64_t majorStep = (xMajor ? x1 - x0 : y1 - y0) < 0 ? -1 : 1;
+    const int64_t minorStep = (xMajor ? y1 - y0 : x1 - x0) < 0 ? -1 : 1;
+    const int64_t dMinor = xMajor ? ady : adx;
+    const int64_t majorSize = xMajor ? surface.width : surface.height;
+    const int64_t minorSize = xMajor ? surface.height : surface.width;
+    // The steps whose major coordinate lies inside the surface.
+    int64_t i0, i1;
+    if (majorStep > 0) {
+        i0 = std::max<int64_t>(0, -major0);
+        i1 = std::min<int64_t>(n, majorSize - major0);
+    } else {
+        i0 = std::max<int64_t>(0, major0 - majorSize + 1);
+        i1 = std::min<int64_t>(n, major0 + 1);
+    }
+    if (i0 >= i1)
+        return;
+    const uint64_t twoN = 2 * static_cast<uint64_t>(n);
+    const uint64_t twoMinor = 2 * static_cast<uint64_t>(dMinor);
+    const U128 start = static_cast<U128>(i0) * twoMinor + static_cast<uint64_t>(n);
+    int64_t q = static_cast<int64_t>(start / twoN);
+    uint64_t e = static_cast<uint64_t>(start % twoN);
+    for (int64_t i = i0; i < i1; ++i) {
+        const int64_t minor = minor0 + minorStep * q;
+        if (minor >= 0 && minor < minorSize) {
+            const int64_t major = major0 + majorStep * i;
+            const int64_t x = xMajor ? major : minor, y = xMajor ? minor : major;
+            surface.format->setPixel(surface.Row(static_cast<int>(y)), static_cast<int>(x), raw);
+        } else if ((minorStep > 0) == (minor >= minorSize)) {
+            break;  // the minor coordinate only moves further out
+        }
+        e += twoMinor;
+        if (e >= twoN) {
+            e -= twoN;
+            ++q;
+        }
+    }
+}
+
+void DrawWideLine(Surface& surface, int64_t x0, int64_t y0, int64_t x1, int64_t y1, int width,
+                  uint32_t raw) {
+    if (surface.width == 0 || surface.height == 0)
+        return;
+    const int64_t w = std::clamp(width, 1, kMaxPenWidth);
+    // Odd widths centre on pixel centres, even ones on the pixels' top-left corners.
+    const int64_t o = w % 2;
+    Stroke s;
+    s.ax = 2 * x0 + o;
+    s.ay = 2 * y0 + o;
+    s.bx = 2 * x1 + o;
+    s.by = 2 * y1 + o;
+    s.vx = s.bx - s.ax;
+    s.vy = s.by - s.ay;
+    s.w = w;
+    s.ww = w * w;
+    const int64_t minY = std::min(s.ay, s.by) - w, maxY = std::max(s.ay, s.by) + w;
+    const int64_t row0 = std::max<int64_t>(CeilDiv<int64_t>(minY - 1, 2), 0);
+    const int64_t row1 = std::min<int64_t>(FloorDiv<int64_t>(maxY - 1, 2), surface.height - 1);
+    if (row0 > row1)
+        return;
+    const int64_t minX = std::min(s.ax, s.bx) - w, maxX = std::max(s.ax, s.bx) + w;
+    if (maxX < 1 || minX > 2 * static_cast<int64_t>(surface.width) - 1)
+        return;
+    const U128 vv =
+        static_cast<U128>(static_cast<I128>(s.vx) * s.vx + static_cast<I128>(s.vy) * s.vy);
+    const U128 k = Isqrt<U128>(static_cast<U128>(s.ww) * vv);
+    // 64-bit products suffice for end points within 2^23 pixels and pens up to 4096 wide
+    // (all products then stay below 2^53); beyond that, 128 bits.
+    constexpr int64_t kSmall = int64_t{1} << 24;
+    const bool small = w <= 4096 && Abs(s.ax) <= kSmall && Abs(s.ay) <= kSmall &&
+                       Abs(s.bx) <= kSmall && Abs(s.by) <= kSmall;
+    if (small) {
+        DrawStroke<int64_t>(surface, s, static_cast<int64_t>(k), static_cast<int64_t>(vv), row0,
+                            row1, raw);
+    } else {
+        DrawStroke<I128>(surface, s, static_cast<I128>(k), static_cast<I128>(vv), row0, row1, raw);
+    }
+}
+
+}  // namespace qb::gdi
