@@ -1,0 +1,94 @@
+// The number a text begins with, as the program's readers of settings and data files need it,
+// with a defined result for every input (any length of digits, any bytes, embedded NULs).
+//
+//   ParseUnsignedPrefix(text)  skips spaces and tabs, then reads decimal digits; the value is
+//                              taken modulo 2^32, so a hundred digits wrap instead of overflowing.
+//                              No sign is accepted: "-5" has no digit and gives 0.
+//   ParseHexPrefix(text)       the C library's strtoul(text, 16) on a 32-bit unsigned long:
+//                              skips white space (space, \t \n \v \f \r), takes an optional + or
+//                              -, an optional 0x or 0X, then hexadecimal digits of either case.
+//                              A value beyond 32 bits saturates to 0xFFFFFFFF; a '-' negates the
+//                              value modulo 2^32 ("-1" gives 0xFFFFFFFF).
+//
+// Both report digits, the number of digits read (after the 0x prefix for hex; "0x" alone or
+// "0xg" reads none), so a caller can keep its default when the text holds no number, and
+// length, the bytes consumed up to the first character that is not part of the number.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace qb {
+
+struct PrefixNumber {
+    uint32_t value = 0;
+    int digits = 0;     // digits read; 0 means the text holds no number (value 0)
+    size_t length = 0;  // bytes consumed, blanks, sign and prefix included
+};
+
+constexpr bool IsProfileBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+constexpr int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Decimal digits after spaces and tabs, modulo 2^32.
+constexpr PrefixNumber ParseUnsignedPrefix(std::string_view text) {
+    PrefixNumber result;
+    size_t i = 0;
+    while (i < text.size() && IsProfileBlank(text[i]))
+        ++i;
+    uint32_t value = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        value = value * 10u + static_cast<uint32_t>(text[i] - '0');  // unsigned: wraps
+        ++result.digits;
+        ++i;
+    }
+    if (result.digits > 0) {
+        result.value = value;
+        result.length = i;
+    }
+    return result;
+}
+
+// Hexadecimal as strtoul(text, 16) with 32-bit results; see the file comment.
+constexpr PrefixNumber ParseHexPrefix(std::string_view text) {
+    PrefixNumber result;
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X'))
+        i += 2;
+    uint64_t value = 0;
+    while (i < text.size() && HexDigitValue(text[i]) >= 0) {
+        if (value <= 0xFFFFFFFFu)  // once beyond 32 bits it stays saturated
+            value = value * 16u + static_cast<uint64_t>(HexDigitValue(text[i]));
+        ++result.digits;
+        ++i;
+    }
+    if (result.digits == 0)
+        return result;
+    result.length = i;
+    if (value > 0xFFFFFFFFu)
+        result.value = 0xFFFFFFFFu;
+    else
+        result.value = negative ? static_cast<uint32_t>(0u - static_cast<uint32_t>(value))
+                                : static_cast<uint32_t>(value);
+    return result;
+}
+
+}  // namespace qb
