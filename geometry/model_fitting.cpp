@@ -6,6 +6,7 @@
 #include "base/numeric.h"
 #include "geometry/rotation.h"
 #include "model/element_table.h"
+#include "render/sphere_sprites.h"
 #include "saver/frame_driver.h"
 #include "saver/settings.h"
 
@@ -80,8 +81,25 @@ void FitModel() {
     ApplyBallFloor();
     SortByDepth(n, view);
 
-    // ---- Sprite sets and display-mode fallback (modes 4 to 7) go here, after the sort, ----
-    // ---- so that the builders meet the elements back to front.                        ----
+    // Sprite sets and display-mode fallback, after the sort so that the builders meet the
+    // elements back to front. The fallback holds for the run and is never saved.
+    switch (SaverSettings.DisplayMode) {
+        case 4:
+        case 5:
+            if (BuildBallSprites() != 0)
+                SaverSettings.DisplayMode = 3;
+            break;
+        case 6:
+            if (BuildSpaceFillSprites() != 0)
+                SaverSettings.DisplayMode = 3;
+            break;
+        case 7:
+            if (BuildBallSprites() != 0)
+                SaverSettings.DisplayMode = 2;
+            break;
+        default:
+            break;
+    }
 }
 
 void ResetModelFitting() {
