@@ -36,9 +36,14 @@ const QuantizedStep& StepOf(int32_t a, int32_t b) {
     return QuantizedSteps[row];
 }
 
-// The highlight radius factor: one unit in the last place below 5/13, so that r * k
-// truncates to (5 r - 1) / 13.
-constexpr double HighlightFactor = 0.3846153846153846;
+// The highlight radius: r times the double one unit in the last place below 5/13, truncated,
+// with the product taken exactly. That is (5 r - 1) / 13 in integers (13 gives 4, not 5),
+// which a rounded double product would miss at every multiple of 13.
+int16_t HighlightRadius(int16_t r) {
+    const int magnitude = r < 0 ? -r : r;
+    const int hr = (5 * magnitude - 1) / 13;
+    return static_cast<int16_t>(r < 0 ? -hr : hr);
+}
 
 // Shared by modes 3 and 4: the sticks from atom i to every nearer bonded atom.
 void DrawSticksToNearer(const AtomRecord* atoms, int i, const ProjectedAtom& a, bool graded) {
@@ -140,7 +145,7 @@ void DrawBallStickAtom(const AtomRecord* atoms, int i) {
     const ProjectedAtom a = ProjectAtom(atoms[i]);
     const COLORREF c = ElementTable.colour[atoms[i].element];
     DrawSphereDisc(a.sx, a.sy, a.sr, 0x808080, c);
-    const int16_t hr = TruncToInt16(a.sr * HighlightFactor);
+    const int16_t hr = HighlightRadius(a.sr);
     DrawHighlightDisc(WrapInt16(a.sx + a.sr / 3), WrapInt16(a.sy - a.sr / 3), hr, c);
     DrawSticksToNearer(atoms, i, a, false);
 }
