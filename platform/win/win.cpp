@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dlg/dialog.h"
 #include "platform/win/backend.h"
 
 namespace qb {
@@ -273,6 +274,8 @@ int GetClassName(HWND window, char* buffer, int size) {
 // ---- Messages and the loop ----------------------------------------------------------------
 
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (IsDialogWindow(window))
+        return SendDialogMessage(window, message, wParam, lParam);
     const Window* w = Find(window);
     if (w == nullptr)
         return 0;
@@ -280,6 +283,8 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (IsDialogWindow(window))
+        return PostDialogMessage(window, message, wParam, lParam);
     if (window && Find(window) == nullptr)
         return FALSE;
     if (g_posted.size() >= kMaxPostedMessages)

@@ -1,0 +1,237 @@
+#include "platform/dlg/password_dialogs.h"
+
+#include <cstring>
+#include <string>
+
+#include "platform/dlg/utf8.h"
+#include "platform/password/password_hash.h"
+#include "platform/profile/profile.h"
+
+namespace qb {
+
+namespace {
+
+// The program's string ids the host reads.
+constexpr int kFlagKey = 1000;
+constexpr int kSettingsFile = 1001;
+constexpr int kHostSection = 1002;
+constexpr int kHostPasswordKey = 1003;
+constexpr int kMismatchText = 1004;
+constexpr int kChangeCaption = 1005;
+constexpr int kOldWrongText = 1006;
+constexpr int kSettingsSection = 1007;
+
+// Shown when the new hash could not be made or written; the program's table has no text for
+// it, and closing the dialog as if the password were set would mislead.
+constexpr const char* kNotStoredText = "パスワードを保存できませんでした。";
+
+// Enough for MaxPasswordCharacters characters of up to 4 bytes, and a byte to spare.
+constexpr int kEntryBytes = MaxPasswordCharacters * 4 + 2;
+
+HostStringLoader g_loader = nullptr;
+
+std::string HostString(int id) {
+    char buffer[512] = {};
+    if (g_loader == nullptr)
+        return std::string();
+    g_loader(id, buffer, static_cast<int>(sizeof buffer));
+    buffer[sizeof buffer - 1] = '\0';
+    return std::string(buffer);
+}
+
+// A password read from an edit; wiped when it goes out of scope.
+struct Secret {
+    std::string text;
+    Secret() = default;
+    Secret(const Secret&) = delete;
+    Secret& operator=(const Secret&) = delete;
+    ~Secret() { SecureZero(text.data(), text.size()); }
+};
+
+void ReadSecret(HWND dialog, int id, Secret* secret) {
+    char buffer[kEntryBytes];
+    GetDlgItemText(dialog, id, buffer, kEntryBytes);
+    secret->text.reserve(kEntryBytes);  // one allocation: no stray copies left by growing
+    secret->text.assign(buffer);
+    SecureZero(buffer, sizeof buffer);
+    if (CountCharacters(secret->text) > MaxPasswordCharacters)
+        secret->text.resize(TruncateCharacters(secret->text, MaxPasswordCharacters).size());
+}
+
+// The stored hash text; empty when there is none or the host's texts are missing.
+std::string StoredHash() {
+    const std::string section = HostString(kHostSection);
+    const std::string key = HostString(kHostPasswordKey);
+    if (section.empty() || key.empty())
+        return std::string();
+    char buffer[256] = {};
+    GetPrivateProfileString(section.c_str(), key.c_str(), "", buffer,
+                            static_cast<int>(sizeof buffer), HostString(kSettingsFile).c_str());
+    return std::string(buffer);
+}
+
+bool ProtectionOn() {
+    const std::string section = HostString(kSettingsSection);
+    const std::string key = HostString(kFlagKey);
+    if (section.empty() || key.empty())
+        return false;
+    return GetPrivateProfileInt(section.c_str(), key.c_str(), 0,
+                                HostString(kSettingsFile).c_str()) != 0;
+}
+
+bool StorePassword(const std::string& password) {
+    std::string hash;
+    if (!HashPassword(password, &hash))
+        return false;
+    const std::string section = HostString(kHostSection);
+    const std::string key = HostString(kHostPasswordKey);
+    if (section.empty() || key.empty())
+        return false;
+    return WritePrivateProfileString(section.c_str(), key.c_str(), hash.c_str(),
+                                     HostString(kSettingsFile).c_str()) == 1;
+}
+
+void Complain(HWND dialog, int textId, const char* text) {
+    const std::string caption = HostString(kChangeCaption);
+    const std::string message = text ? std::string(text) : HostString(textId);
+    MessageBox(dialog, message.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+void LimitEntry(HWND dialog, int id) {
+    SendDlgItemMessage(dialog, id, EM_LIMITTEXT, static_cast<WPARAM>(MaxPasswordCharacters), 0);
+}
+
+bool IsButtonCommand(WPARAM wParam, int id) {
+    return GET_WM_COMMAND_ID(wParam) == id && GET_WM_COMMAND_CMD(wParam) == BN_CLICKED;
+}
+
+void ChangePasswordOk(HWND dialog) {
+    const std::string stored = StoredHash();
+    if (IsReadablePasswordHash(stored)) {
+        Secret old;
+        ReadSecret(dialog, IdOldPassword, &old);
+        if (CheckPassword(old.text, stored) != PasswordCheck::Match) {
+            Complain(dialog, kOldWrongText, nullptr);
+            SetDlgItemText(dialog, IdOldPassword, "");
+            SetFocus(GetDlgItem(dialog, IdOldPassword));
+            return;
+        }
+    }
+    Secret fresh, retyped;
+    ReadSecret(dialog, IdNewPassword, &fresh);
+    ReadSecret(dialog, IdRetypePassword, &retyped);
+    if (fresh.text != retyped.text) {
+        Complain(dialog, kMismatchText, nullptr);
+        SetDlgItemText(dialog, IdNewPassword, "");
+        SetDlgItemText(dialog, IdRetypePassword, "");
+        SetFocus(GetDlgItem(dialog, IdNewPassword));
+        return;
+    }
+    if (!StorePassword(fresh.text)) {
+        Complain(dialog, 0, kNotStoredText);
+        return;
+    }
+    EndDialog(dialog, TRUE);
+}
+
+bool g_asking = false;  // the prompt is open: a nested end trigger must not open another
+
+}  // namespace
+
+void SetHostStringLoader(HostStringLoader loader) {
+    g_loader = loader;
+}
+
+BOOL DLGCHANGEPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+        case WM_INITDIALOG:
+            LimitEntry(dialog, IdOldPassword);
+            LimitEntry(dialog, IdNewPassword);
+            LimitEntry(dialog, IdRetypePassword);
+            if (!IsReadablePasswordHash(StoredHash())) {
+                // Nothing to confirm: the old password's field is not asked for.
+                EnableWindow(GetDlgItem(dialog, IdOldPassword), FALSE);
+                SetFocus(GetDlgItem(dialog, IdNewPassword));
+                return FALSE;
+            }
+            return TRUE;
+        case WM_COMMAND:
+            if (IsButtonCommand(wParam, IDOK)) {
+                ChangePasswordOk(dialog);
+                return TRUE;
+            }
+            if (IsButtonCommand(wParam, IDCANCEL)) {
+                EndDialog(dialog, FALSE);
+                return TRUE;
+            }
+            // FIXME: the help button opens the host's help file once a help service exists.
+            return FALSE;
+        default:
+            return FALSE;
+    }
+}
+
+BOOL DLGGETPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+        case WM_INITDIALOG:
+            LimitEntry(dialog, IdPasswordEntry);
+            return TRUE;
+        case WM_COMMAND:
+            if (IsButtonCommand(wParam, IDOK)) {
+                Secret entered;
+                ReadSecret(dialog, IdPasswordEntry, &entered);
+                SetDlgItemText(dialog, IdPasswordEntry, "");
+                const PasswordCheck check = CheckPassword(entered.text, StoredHash());
+                if (check == PasswordCheck::Mismatch) {
+                    DialogBox(DlgInvalidPassword, dialog, DLGINVALIDPASSWORD);
+                    EndDialog(dialog, FALSE);
+                } else {
+                    // The right password, or the stored one became unreadable meanwhile,
+                    // which counts as none set.
+                    EndDialog(dialog, TRUE);
+                }
+                return TRUE;
+            }
+            if (IsButtonCommand(wParam, IDCANCEL)) {
+                EndDialog(dialog, FALSE);
+                return TRUE;
+            }
+            return FALSE;
+        default:
+            return FALSE;
+    }
+}
+
+BOOL DLGINVALIDPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+        case WM_INITDIALOG:
+            return TRUE;
+        case WM_COMMAND:
+            if (IsButtonCommand(wParam, IDOK) || IsButtonCommand(wParam, IDCANCEL)) {
+                EndDialog(dialog, TRUE);
+                return TRUE;
+            }
+            return FALSE;
+        default:
+            return FALSE;
+    }
+}
+
+bool SaverPasswordRequired() {
+    return ProtectionOn() && IsReadablePasswordHash(StoredHash());
+}
+
+bool CheckSaverPassword(HWND saverWindow) {
+    if (!SaverPasswordRequired())
+        return true;
+    if (g_asking)
+        return false;
+    g_asking = true;
+    ShowCursor(TRUE);
+    const int answer = DialogBox(DlgGetPassword, saverWindow, DLGGETPASSWORD);
+    ShowCursor(FALSE);
+    g_asking = false;
+    return answer == TRUE;
+}
+
+}  // namespace qb

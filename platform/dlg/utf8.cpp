@@ -1,0 +1,75 @@
+#include "platform/dlg/utf8.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace qb {
+
+int Utf8SequenceLength(unsigned char lead) {
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    if (lead >= 0xE0)
+        return lead <= 0xEF ? 3 : 1;
+    if (lead >= 0xC2)
+        return 2;
+    return 1;
+}
+
+// The sequence length when its continuation bytes are there, else 1, so malformed text still
+// advances one byte at a time.
+size_t CharacterLength(const std::string& text, size_t i) {
+    const size_t n = static_cast<size_t>(Utf8SequenceLength(static_cast<unsigned char>(text[i])));
+    if (i + n > text.size())
+        return 1;
+    for (size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+            return 1;
+    return n;
+}
+
+int CountCharacters(const std::string& text) {
+    int count = 0;
+    for (size_t i = 0; i < text.size(); i += CharacterLength(text, i))
+        ++count;
+    return count;
+}
+
+std::string TruncateCharacters(const std::string& text, int count) {
+    size_t i = 0;
+    for (int k = 0; k < count && i < text.size(); ++k)
+        i += CharacterLength(text, i);
+    return text.substr(0, i);
+}
+
+int CopyText(const std::string& text, char* buffer, int size) {
+    const size_t room = static_cast<size_t>(std::max(size, 1) - 1);
+    size_t end = 0;
+    while (end < text.size()) {
+        const size_t next = end + CharacterLength(text, end);
+        if (next > room)
+            break;
+        end = next;
+    }
+    std::memcpy(buffer, text.data(), end);
+    buffer[end] = '\0';
+    return static_cast<int>(end);
+}
+
+int CompareNoCase(const std::string& a, const std::string& b) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<unsigned char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<unsigned char>(y - 'A' + 'a');
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    if (a.size() == b.size())
+        return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+}  // namespace qb

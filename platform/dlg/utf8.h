@@ -1,0 +1,24 @@
+// Small UTF-8 text helpers of the dialog service: texts are UTF-8 and are never cut inside a
+// character. Malformed bytes count as one character each.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace qb {
+
+// Length in bytes of the UTF-8 sequence that starts with lead (1 for a stray byte).
+int Utf8SequenceLength(unsigned char lead);
+// Length in bytes of the character at byte i of text (1 for a malformed sequence).
+size_t CharacterLength(const std::string& text, size_t i);
+// The number of characters in text.
+int CountCharacters(const std::string& text);
+// The first count characters of text.
+std::string TruncateCharacters(const std::string& text, int count);
+// Copies at most size - 1 bytes of text, ending on a character boundary, and a NUL; returns
+// the bytes copied. size must be at least 1.
+int CopyText(const std::string& text, char* buffer, int size);
+// Compares with ASCII letters folded to lower case, like the old system's lstrcmpi on names.
+int CompareNoCase(const std::string& a, const std::string& b);
+
+}  // namespace qb
