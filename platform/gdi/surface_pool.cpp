@@ -34,10 +34,11 @@ Pool& ThePool() {
 }
 
 // The smallest pooled buffer that holds size bytes without wasting more than about as much
-// again; the pool index, or -1.
+// again, the most recently freed among equals (still warm in the cache, and a frame that
+// repeats the last one's sizes gets the same buffers); the pool index, or -1.
 int BestFit(const Pool& pool, size_t size) {
     int best = -1;
-    for (size_t i = 0; i < pool.buffers.size(); ++i) {
+    for (size_t i = pool.buffers.size(); i-- > 0;) {
         const size_t capacity = pool.buffers[i].capacity;
         if (capacity < size || capacity > 2 * size + 4096)
             continue;
