@@ -105,6 +105,7 @@ SaverFrame RenderSaverFrame(const SaverFrameRun& run) {
     options.startSeconds = run.startSeconds;
     options.ticks = run.ticks;
     options.trace = run.trace;
+    options.boxAnswers = run.boxAnswers;
     options.afterTick = [&](HWND window, int tick) {
         if (tick == run.ticks)
             frame.ran = CaptureWindowRgb(window, &frame.image);
