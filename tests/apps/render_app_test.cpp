@@ -181,6 +181,23 @@ TEST_F(RenderAppTest, AGoodRunWritesEveryFrameTheTraceAndTheDump) {
     EXPECT_EQ(Slurp(W("trace.txt")), trace);
 }
 
+TEST_F(RenderAppTest, ADumpOfNonFiniteCoordinatesIsStillJson) {
+    // A coordinate beyond the float range: centring it leaves infinities and NaN.
+    std::ofstream(root_ + "/huge.pdb") << "ATOM      1  C   UNK     1        1e39   0.000   0.000\n"
+                                       << "ATOM      2  O   UNK     1       0.000   0.000   0.000\n"
+                                       << "END   \n";
+    std::ofstream(Windows() + "/control.ini") << "[ScreenSaver.QUILLORBAN]\n"
+                                              << "分子選択=1\n"
+                                              << "pdbfile=" << root_ << "/huge.pdb\n";
+    ASSERT_EQ(Run({"--windows-dir", Windows(), "--size", "32x32", "--dump-model", W("d.jsonl")}), 0)
+        << err_;
+    const std::string dump = Slurp(W("d.jsonl"));
+    EXPECT_EQ(dump.rfind("{\"tick\":1,\"AtomCount\":2,", 0), 0u) << dump;
+    EXPECT_NE(dump.find("\"x\":null"), std::string::npos) << dump;
+    for (const char* bad : {"nan", "inf", "NaN", "Inf"})
+        EXPECT_EQ(dump.find(bad), std::string::npos) << bad << " in " << dump;
+}
+
 TEST_F(RenderAppTest, EveryDepthAndNoFramesAtAll) {
     for (const char* depth : {"32", "8", "4"}) {
         EXPECT_EQ(Run({"--windows-dir", Windows(), "--size", "20x10", "--depth", depth, "--out",
