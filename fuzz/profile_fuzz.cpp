@@ -15,11 +15,21 @@
 
 namespace {
 
+std::string g_directory;
+
+// Removes the file and its directory when the fuzzer exits.
+void RemoveDirectory() {
+    unlink((g_directory + "/control.ini").c_str());
+    rmdir(g_directory.c_str());
+}
+
 std::string MakeDirectory() {
     std::string pattern = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
     pattern += "/qb_profile_fuzz_XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr)
         std::abort();
+    g_directory = pattern;
+    std::atexit(RemoveDirectory);
     return pattern;
 }
 
