@@ -297,10 +297,5 @@ void CopySurfaceToRgb(const SurfaceView& view, uint8_t* rgb);
 // The COLORREF (0x00BBGGRR) of a raw pixel value of the current display (through the current
 // system palette in 8 bits); raw values beyond the depth's bits are masked.
 uint32_t RawToRgb(uint32_t raw);
-// Converts a surface to tightly packed 8-bit RGB triples (width * height * 3 bytes).
-void CopySurfaceToRgb(const SurfaceView& view, uint8_t* rgb);
-// Called once after each block transfer (BitBlt, PatBlt, FillRect) into a window DC, with
-// that window's surface; the window service installs it to present frames.
-void SetWindowSurfaceChangedHook(void (*hook)(SurfaceId surface));
 
 }  // namespace qb
