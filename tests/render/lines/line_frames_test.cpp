@@ -192,16 +192,43 @@ std::set<uint32_t> FrameColours(const RgbImage& image) {
     return colours;
 }
 
-TEST(LineFrames, MonoLinesContrastWithTheBackground) {
-    for (const bool invert : {false, true}) {
+TEST(LineFrames, MonoLinesContrastWithTheBackgroundOnEveryDisplay) {
+    struct Case {
+        int depth;
+        bool invert;
+        uint32_t background, line;  // 0xRRGGBB as the user sees them
+    };
+    // With the palette, white and black become its nearest entries: the brightest grey and
+    // the darkest red (the first of the darkest entries).
+    for (const Case& c : {Case{32, false, 0x000000, 0xFFFFFF}, Case{32, true, 0xFFFFFF, 0x000000},
+                          Case{8, false, 0x000000, 0xF7F7F7}, Case{8, true, 0xFFFFFF, 0x070000},
+                          Case{4, false, 0x000000, 0xFFFFFF}, Case{4, true, 0xFFFFFF, 0x000000}}) {
+        SCOPED_TRACE(std::to_string(c.depth) + (c.invert ? " bits, white" : " bits, black"));
         SaverFrameRun run;
-        run.settings = {{"表示モード", "1"}, {"背景", invert ? "1" : "0"}};
+        run.settings = {{"表示モード", "1"}, {"背景", c.invert ? "1" : "0"}};
+        run.depth = c.depth;
         const SaverFrame frame = RenderSaverFrame(run);
         ASSERT_TRUE(frame.ran);
-        EXPECT_EQ(FrameColours(frame.image), (std::set<uint32_t>{0x000000, 0xFFFFFF}));
+        EXPECT_EQ(FrameColours(frame.image), (std::set<uint32_t>{c.background, c.line}));
         const uint8_t* corner = frame.image.rgb.data();
-        EXPECT_EQ(corner[0], invert ? 255 : 0) << "background";
+        EXPECT_EQ(corner[0], c.background >> 16) << "background";
     }
+}
+
+TEST(LineFrames, ColourLinesOnThePaletteDisplayShowOnlyPaletteEntries) {
+    SaverFrameRun run;
+    run.settings = {{"表示モード", "2"}};
+    run.depth = 8;
+    const SaverFrame frame = RenderSaverFrame(run);
+    ASSERT_TRUE(frame.ran);
+    std::set<uint32_t> entries = {0x000000};  // the background
+    for (int i = 0; i < RampEntries; ++i)
+        entries.insert(static_cast<uint32_t>(RampTable[i][2]) << 16 | RampTable[i][1] << 8 |
+                       RampTable[i][0]);
+    const std::set<uint32_t> shown = FrameColours(frame.image);
+    EXPECT_GT(shown.size(), 2u);
+    for (uint32_t colour : shown)
+        EXPECT_TRUE(entries.count(colour)) << std::hex << colour;
 }
 
 // Golden frames: both modes, the demonstration molecule and a real file, on every display.

@@ -80,13 +80,11 @@ TEST_F(PaletteTest, TheModelPaletteHoldsTheRampTableInOrder) {
         const COLORREF c = RGB(RampTable[i][2], RampTable[i][1], RampTable[i][0]);
         ASSERT_EQ(GetNearestPaletteIndex(ModelPalette, c), static_cast<UINT>(i));
     }
-    // A colour brighter than every entry finds the last one: there are no more than 236.
-    EXPECT_EQ(GetNearestPaletteIndex(ModelPalette, RGB(255, 255, 255)), 235u);
-
-    int creates = 0;
+    std::vector<std::string> creates;
     for (const std::string& line : trace)
-        creates += line.rfind("CreatePalette", 0) == 0 ? 1 : 0;
-    EXPECT_EQ(creates, 1);
+        if (line.rfind("CreatePalette", 0) == 0)
+            creates.push_back(line);
+    EXPECT_EQ(creates, std::vector<std::string>{"CreatePalette 236"});
 }
 
 TEST_F(PaletteTest, ResolveColourTakesTheNearestEntryOnlyWithThePalette) {
