@@ -36,7 +36,7 @@ struct SaverFrameRun {
     int width = 160, height = 120;
     int ticks = 1;
     int64_t startSeconds = 0;
-    std::FILE* trace = nullptr;  // gdi trace sink for the whole run, or none
+    std::FILE* trace = nullptr;                 // gdi trace sink for the whole run, or none
     std::vector<HeadlessBoxAnswer> boxAnswers;  // the scripted user's answers, in box order
     // Called after every tick (1, 2, ...), while the window still exists (e.g. to look at the
     // model the frame was drawn from).
