@@ -63,11 +63,27 @@ void Paint(const Mask& m, int c, int r) {
     SetPixel(m.dc, c, r, 0x000000);
 }
 
+// The columns of row r that N's disc, inscribed in the mask, may cover, with a pixel to spare
+// on each side. The rest of the row is black already, so the fills leave it alone: the same
+// mask, at well under half the SetPixel calls.
+struct Columns {
+    int first, last;
+};
+
+Columns DiscColumns(const Mask& m, int r) {
+    const double R = m.R;
+    const double dy = std::max(0.0, std::fabs(r + 0.5 - R) - 0.5);
+    const double half = std::sqrt(std::max(0.0, R * R - dy * dy));
+    return Columns{std::max(TruncToInt32(std::floor(R - half)) - 1, 0),
+                   std::min(TruncToInt32(std::ceil(R + half)), m.W - 1)};
+}
+
 // Paints c = W - 1, W - 2, ... while c > limit.
 void PaintRightOf(const Mask& m, int r, double limit) {
     if (r < 0 || r >= m.W)
         return;
-    for (int c = m.W - 1; c >= 0 && c > limit; --c)
+    const Columns disc = DiscColumns(m, r);
+    for (int c = disc.last; c >= disc.first && c > limit; --c)
         Paint(m, c, r);
 }
 
@@ -75,7 +91,8 @@ void PaintRightOf(const Mask& m, int r, double limit) {
 void PaintLeftOf(const Mask& m, int r, double limit) {
     if (r < 0 || r >= m.W)
         return;
-    for (int c = 0; c < m.W && c < limit; ++c)
+    const Columns disc = DiscColumns(m, r);
+    for (int c = disc.first; c <= disc.last && c < limit; ++c)
         Paint(m, c, r);
 }
 
@@ -83,7 +100,8 @@ void PaintLeftOf(const Mask& m, int r, double limit) {
 void PaintFrom(const Mask& m, int r, int first) {
     if (r < 0 || r >= m.W)
         return;
-    for (int c = std::max(first, 0); c < m.W; ++c)
+    const Columns disc = DiscColumns(m, r);
+    for (int c = std::max(first, disc.first); c <= disc.last; ++c)
         Paint(m, c, r);
 }
 

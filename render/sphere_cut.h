@@ -10,7 +10,9 @@
 // surfaces meet, seen from N's centre, becomes one curve of 11 points (when its plane lies on
 // F's side of N's centre) or a closed outline of two such curves (when it lies beyond). A fill
 // routine then paints black, one SetPixel per pixel, every mask pixel on the far side of each
-// curve. Ten fill routines cover the shapes a curve can take.
+// curve. Ten fill routines cover the shapes a curve can take. The mask outside N's disc (the
+// disc inscribed in the mask) is black already; the fills paint only within the disc and a
+// pixel beyond it, and leave the mask's corners as they are.
 //
 // Mask frame: a point (X, Y) relative to N's centre, X right and Y up in pixels, lies at mask
 // column R + X and row R - Y, with R = MaskRadius and the mask W = 2R pixels square. Every
@@ -86,7 +88,8 @@ struct CutRecord {
 
 // Removes from the mask the pixels of N = ViewAtoms[n] that lie behind the surface of
 // F = ViewAtoms[f] (f < n, F farther). Uses MaskRadius, the ElementTable radii and ViewScale.
-// Only ever paints mask pixels black. When record is given it is filled with what was done.
+// Only ever paints mask pixels black, and only within N's disc (but for a swallowed N, whose
+// whole mask is blackened). When record is given it is filled with what was done.
 void CutIntersection(HDC mask, int n, int f, CutRecord* record = nullptr);
 
 // The choice for a curve whose removed side lies above it (the curve runs right to left):
@@ -96,7 +99,8 @@ FillChoice FillAboveCurve(HDC mask, const AtomRecord* curve);
 // falling run: FillRightAndBelow, FillLeftAndBelow or FillBelowValley.
 FillChoice FillBelowCurve(HDC mask, const AtomRecord* curve);
 
-// The ten fill routines, each on a curve of CurvePoints points in the mask frame.
+// The ten fill routines, each on a curve of CurvePoints points in the mask frame of radius
+// MaskRadius, painting within the disc.
 void FillRightSide(HDC mask, const AtomRecord* curve);        // right of a curve, with caps
 void FillRightAndAbove(HDC mask, const AtomRecord* curve);    // rows above P10, right of it
 void FillRightAndBelow(HDC mask, const AtomRecord* curve);    // right of it, rows below P0

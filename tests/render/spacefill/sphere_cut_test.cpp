@@ -459,11 +459,8 @@ AtomRecord P(float x, float y) {
 
 class FillTest : public CutTest {
   protected:
-    // A white 10 x 10 mask (R = 5).
-    void OpenWhite() {
-        OpenMask(5);
-        PatBlt(SpriteMask, 0, 0, 10, 10, WHITENESS);
-    }
+    // A 10 x 10 mask (R = 5) with its white disc.
+    void OpenDisc() { OpenMask(5); }
     std::string Row(int r) { return MaskRows()[r]; }
 };
 
@@ -474,11 +471,11 @@ const AtomRecord kArch[CurvePoints] = {P(4, -4),  P(3, -1),     P(2, 1),     P(1
                                        P(-4, -1), P(-4.5f, -2), P(-4.5f, -4)};
 
 TEST_F(FillTest, PeakPaintsALevelSegmentToItsFarEnd) {
-    OpenWhite();
+    OpenDisc();
     FillAbovePeak(SpriteMask, kArch, 3);
     // Row 5 (Y 0): c < R + X7 = 2 from the level rule; the span after it starts there too.
     EXPECT_EQ(Row(5).substr(0, 4), "..##");
-    OpenWhite();
+    OpenDisc();
     FillLeftSide(SpriteMask, kArch);
     // The side routines use the midpoint: c < R + (X6 + X7) / 2 = 3.5.
     EXPECT_EQ(Row(5).substr(0, 5), "....#");
@@ -491,11 +488,11 @@ const AtomRecord kValley[CurvePoints] = {P(-4.5f, 4), P(-4, 3),    P(-3, 2),    
                                          P(3, 0),     P(1, 0),     P(4, 4)};
 
 TEST_F(FillTest, ValleyPaintsALevelSegmentFromItsStart) {
-    OpenWhite();
+    OpenDisc();
     FillBelowValley(SpriteMask, kValley, 7);
     // Row 5: c > R + X9 = 6 from the level rule (the span after it reaches only c > 8).
     EXPECT_EQ(Row(5).substr(5), "##...");
-    OpenWhite();
+    OpenDisc();
     FillRightSide(SpriteMask, kValley);
     // The midpoint: c > R + (X9 + X8) / 2 = 7.
     EXPECT_EQ(Row(5).substr(5), "###..");
@@ -507,14 +504,15 @@ TEST_F(FillTest, SpansFollowTheSlopeFromTheirFirstRow) {
     AtomRecord line[CurvePoints];
     for (int j = 0; j < CurvePoints; ++j)
         line[j] = P(-2 + 0.4f * j, -4.5f + 0.9f * j);
-    OpenWhite();
+    OpenDisc();
+    const Rows disc = MaskRows();
     FillRightSide(SpriteMask, line);
     const Rows rows = MaskRows();
     for (int r = 0; r < 10; ++r) {
         // Row r paints c > 5 + 2 - r * 4 / 9 within each span, give or take the span seams.
         const double limit = 7 - r * 0.4 / 0.9;
         for (int c = 0; c < 10; ++c) {
-            if (std::fabs(c - limit) > 0.5) {
+            if (disc[r][c] == '#' && std::fabs(c - limit) > 0.5) {
                 EXPECT_EQ(rows[r][c], c > limit ? '.' : '#') << "column " << c << " row " << r;
             }
         }
@@ -534,7 +532,7 @@ TEST_F(FillTest, ArbitraryCurvesEnd) {
             seed = seed * 1103515245u + 12345u;
             p = P(values[(seed >> 8) % 9], values[(seed >> 16) % 9]);
         }
-        OpenWhite();
+        OpenDisc();
         for (Fill fill : fills)
             fill(SpriteMask, curve);
         FillAbovePeak(SpriteMask, curve, trial % 12 - 1);
