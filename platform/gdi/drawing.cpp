@@ -57,6 +57,16 @@ void Transfer(gdi::Surface& dst, int64_t x, int64_t y, int64_t w, int64_t h,
     static std::vector<uint8_t> scratch;  // one row of an overlapping copy; grows only
     if (same && scratch.size() < static_cast<size_t>(count) * bytes)
         scratch.resize(static_cast<size_t>(count) * bytes);
+    // Whole rows of two distinct surfaces lie end to end: one run over the block lets the C
+    // library's large copies and fills use their fastest paths.
+    const size_t rowBytes = static_cast<size_t>(count) * bytes;
+    if (!same && rowBytes == static_cast<size_t>(dst.stride) &&
+        (!src || rowBytes == static_cast<size_t>(src->stride))) {
+        const uint8_t* s = src ? src->Row(static_cast<int>(y0 + oy)) : nullptr;
+        dst.format->blitSpan(dst.Row(static_cast<int>(y0)), s, static_cast<int>(count * (y1 - y0)),
+                             pattern, rop);
+        return;
+    }
     const bool bottomUp = same && oy < 0;
     for (int64_t i = 0; i < y1 - y0; ++i) {
         const int64_t row = bottomUp ? y1 - 1 - i : y0 + i;

@@ -11,16 +11,43 @@ namespace {
 
 // ---- Kernels ------------------------------------------------------------------------------
 
+// Runs op over count pixels in blocks of a fixed size, which the compiler turns into vector
+// instructions even where its cost model leaves loops of unknown length scalar; then the tail.
+// The first form combines a source with the destination, the second the destination alone.
+template <class T, class Op>
+void ForEachPixel(T* __restrict d, const T* __restrict s, int count, Op op) {
+    constexpr int kBlock = 16;
+    int i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+        for (int k = 0; k < kBlock; ++k)
+            d[i + k] = op(d[i + k], s[i + k]);
+    }
+    for (; i < count; ++i)
+        d[i] = op(d[i], s[i]);
+}
+template <class T, class Op>
+void ForEachPixel(T* __restrict d, int count, Op op) {
+    constexpr int kBlock = 16;
+    int i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+        for (int k = 0; k < kBlock; ++k)
+            d[i + k] = op(d[i + k]);
+    }
+    for (; i < count; ++i)
+        d[i] = op(d[i]);
+}
+
 // T is the stored type of one pixel, White the raw value with every bit of the depth set.
 template <class T, uint32_t White>
 struct Kernels {
     static T* At(uint8_t* row, int x) { return reinterpret_cast<T*>(row) + x; }
 
     static void Fill(T* p, int count, uint32_t raw) {
-        if (raw == 0) {
-            std::memset(p, 0, static_cast<size_t>(count) * sizeof(T));
+        if (raw == 0 || sizeof(T) == 1) {
+            std::memset(p, static_cast<int>(raw), static_cast<size_t>(count) * sizeof(T));
         } else {
-            std::fill_n(p, count, static_cast<T>(raw));
+            const T v = static_cast<T>(raw);
+            ForEachPixel<T>(p, count, [v](T) { return v; });
         }
     }
 
@@ -34,14 +61,15 @@ struct Kernels {
         return reinterpret_cast<const T*>(row)[x];
     }
 
-    // The operations the program uses run as plain loops; any other code is evaluated from
-    // its truth table pixel by pixel. Stored pixels never have bits beyond White, so only
-    // the operations that complement need masking.
+    // The operations the program uses have their own loops; any other code is evaluated from
+    // its truth table. Stored pixels never have bits beyond White, so only the operations
+    // that complement need masking.
     static void BlitSpan(uint8_t* dstBytes, const uint8_t* srcBytes, int count, uint32_t pattern,
                          uint8_t rop) {
         T* d = reinterpret_cast<T*>(dstBytes);
         const T* s = reinterpret_cast<const T*>(srcBytes);
         const T p = static_cast<T>(pattern & White);
+        constexpr T w = static_cast<T>(White);
         switch (rop) {
             case 0x00:  // BLACKNESS: 0
                 Fill(d, count, 0);
@@ -55,31 +83,28 @@ struct Kernels {
             case 0xAA:  // D: nothing changes
                 return;
             case 0xCC:  // SRCCOPY: S
-                std::memmove(d, s, static_cast<size_t>(count) * sizeof(T));
+                std::memcpy(d, s, static_cast<size_t>(count) * sizeof(T));
                 return;
             case 0x88:  // SRCAND: S & D
-                for (int i = 0; i < count; ++i)
-                    d[i] &= s[i];
+                ForEachPixel<T>(d, s, count, [](T dv, T sv) { return static_cast<T>(dv & sv); });
                 return;
             case 0xEE:  // SRCPAINT: S | D
-                for (int i = 0; i < count; ++i)
-                    d[i] |= s[i];
+                ForEachPixel<T>(d, s, count, [](T dv, T sv) { return static_cast<T>(dv | sv); });
                 return;
             case 0x22:  // DSna: D & ~S
-                for (int i = 0; i < count; ++i)
-                    d[i] &= static_cast<T>(~s[i]);
+                ForEachPixel<T>(d, s, count, [](T dv, T sv) { return static_cast<T>(dv & ~sv); });
                 return;
             case 0x66:  // SRCINVERT: S ^ D
-                for (int i = 0; i < count; ++i)
-                    d[i] ^= s[i];
+                ForEachPixel<T>(d, s, count, [](T dv, T sv) { return static_cast<T>(dv ^ sv); });
+                return;
+            case 0x33:  // NOTSRCCOPY: ~S
+                ForEachPixel<T>(d, s, count, [](T, T sv) { return static_cast<T>(~sv & w); });
                 return;
             case 0x55:  // DSTINVERT: ~D
-                for (int i = 0; i < count; ++i)
-                    d[i] ^= static_cast<T>(White);
+                ForEachPixel<T>(d, count, [](T dv) { return static_cast<T>(dv ^ w); });
                 return;
             case 0x5A:  // PATINVERT: P ^ D
-                for (int i = 0; i < count; ++i)
-                    d[i] ^= p;
+                ForEachPixel<T>(d, count, [p](T dv) { return static_cast<T>(dv ^ p); });
                 return;
             default:
                 for (int i = 0; i < count; ++i) {

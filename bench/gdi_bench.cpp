@@ -1,0 +1,166 @@
+// Speed of the drawing service on a 1920 x 1080 display of 32 bits, beside the C library's
+// memset and memcpy of the same bytes: clearing (PatBlt), copying (BitBlt SRCCOPY), a frame's
+// clear and present, the per-atom mask of the sphere modes, and a wide bond line.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/gdi/gdi.h"
+
+namespace {
+
+using namespace qb;
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr size_t kBytes = size_t{kWidth} * kHeight * 4;
+
+// A memory DC with a bitmap of the given size; released at the end of the benchmark.
+struct Buffer {
+    HDC dc;
+    HBITMAP bitmap, initial;
+    Buffer(int w, int h) {
+        dc = CreateCompatibleDC(HDC());
+        bitmap = CreateCompatibleBitmap(dc, w, h);
+        initial = SelectObject(dc, bitmap);
+    }
+    ~Buffer() {
+        SelectObject(dc, initial);
+        DeleteDC(dc);
+        DeleteObject(bitmap);
+    }
+};
+
+void BM_Memset(benchmark::State& state) {
+    std::vector<uint8_t> bytes(kBytes, 1);
+    for (auto _ : state) {
+        std::memset(bytes.data(), 0, kBytes);
+        benchmark::DoNotOptimize(bytes.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBytes);
+}
+BENCHMARK(BM_Memset);
+
+void BM_PatBltBlackness(benchmark::State& state) {
+    Buffer b(kWidth, kHeight);
+    for (auto _ : state) {
+        PatBlt(b.dc, 0, 0, kWidth, kHeight, BLACKNESS);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBytes);
+}
+BENCHMARK(BM_PatBltBlackness);
+
+void BM_PatBltWhiteness(benchmark::State& state) {
+    Buffer b(kWidth, kHeight);
+    for (auto _ : state) {
+        PatBlt(b.dc, 0, 0, kWidth, kHeight, WHITENESS);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBytes);
+}
+BENCHMARK(BM_PatBltWhiteness);
+
+void BM_Memcpy(benchmark::State& state) {
+    std::vector<uint8_t> from(kBytes, 1), to(kBytes, 2);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), kBytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBytes);
+}
+BENCHMARK(BM_Memcpy);
+
+void BM_BitBltSrcCopy(benchmark::State& state) {
+    Buffer from(kWidth, kHeight), to(kWidth, kHeight);
+    PatBlt(from.dc, 0, 0, kWidth, kHeight, WHITENESS);
+    for (auto _ : state) {
+        BitBlt(to.dc, 0, 0, kWidth, kHeight, from.dc, 0, 0, SRCCOPY);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBytes);
+}
+BENCHMARK(BM_BitBltSrcCopy);
+
+// The frame driver's per-frame cost outside the renderers: clear the back buffer, copy it to
+// the window.
+void BM_FrameClearAndPresent(benchmark::State& state) {
+    Buffer back(kWidth, kHeight);
+    const SurfaceId window = CreateWindowSurface(kWidth, kHeight);
+    const HDC windowDc = CreateWindowDC(window);
+    for (auto _ : state) {
+        PatBlt(back.dc, 0, 0, kWidth, kHeight - 1, BLACKNESS);
+        BitBlt(windowDc, 0, 0, kWidth, kHeight - 1, back.dc, 0, 0, SRCCOPY);
+        benchmark::ClobberMemory();
+    }
+    ReleaseWindowDC(windowDc);
+    DestroyWindowSurface(window);
+}
+BENCHMARK(BM_FrameClearAndPresent)->Unit(benchmark::kMicrosecond);
+
+// One atom of the space-filling mode: a mask of 2R x 2R made, painted with a disc, used in
+// three blits and deleted.
+void BM_AtomMask(benchmark::State& state) {
+    const int r = static_cast<int>(state.range(0));
+    Buffer back(kWidth, kHeight), sprite(2 * r, 2 * r);
+    const HPEN white = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+    const HBRUSH fill = CreateSolidBrush(RGB(255, 255, 255));
+    for (auto _ : state) {
+        const HDC mask = CreateCompatibleDC(back.dc);
+        const HBITMAP bitmap = CreateCompatibleBitmap(back.dc, 2 * r, 2 * r);
+        const HBITMAP initial = SelectObject(mask, bitmap);
+        PatBlt(mask, 0, 0, 2 * r, 2 * r, BLACKNESS);
+        const HPEN oldPen = SelectObject(mask, white);
+        const HBRUSH oldBrush = SelectObject(mask, fill);
+        Ellipse(mask, 0, 0, 2 * r, 2 * r);
+        SelectObject(mask, oldPen);
+        SelectObject(mask, oldBrush);
+        BitBlt(back.dc, 500, 400, 2 * r, 2 * r, mask, 0, 0, DSna);
+        BitBlt(mask, 0, 0, 2 * r, 2 * r, sprite.dc, 0, 0, SRCAND);
+        BitBlt(back.dc, 500, 400, 2 * r, 2 * r, mask, 0, 0, SRCPAINT);
+        SelectObject(mask, initial);
+        DeleteDC(mask);
+        DeleteObject(bitmap);
+    }
+    DeleteObject(white);
+    DeleteObject(fill);
+}
+BENCHMARK(BM_AtomMask)->Arg(8)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// A filled, outlined disc of radius r: the mask disc and the sprite rings.
+void BM_Ellipse(benchmark::State& state) {
+    const int r = static_cast<int>(state.range(0));
+    Buffer b(2 * r, 2 * r);
+    const HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+    const HBRUSH brush = CreateSolidBrush(RGB(255, 255, 255));
+    const HPEN oldPen = SelectObject(b.dc, pen);
+    const HBRUSH oldBrush = SelectObject(b.dc, brush);
+    for (auto _ : state)
+        Ellipse(b.dc, 0, 0, 2 * r, 2 * r);
+    SelectObject(b.dc, oldPen);
+    SelectObject(b.dc, oldBrush);
+    DeleteObject(pen);
+    DeleteObject(brush);
+}
+BENCHMARK(BM_Ellipse)->Arg(8)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// A bond of the ball-and-stick modes: a wide pen, a diagonal of about 200 pixels.
+void BM_WideLine(benchmark::State& state) {
+    Buffer back(kWidth, kHeight);
+    const HPEN pen = CreatePen(PS_SOLID, static_cast<int>(state.range(0)), RGB(200, 100, 50));
+    const HPEN old = SelectObject(back.dc, pen);
+    for (auto _ : state) {
+        MoveTo(back.dc, 800, 400);
+        LineTo(back.dc, 960, 520);
+    }
+    SelectObject(back.dc, old);
+    DeleteObject(pen);
+}
+BENCHMARK(BM_WideLine)->Arg(1)->Arg(10);
+
+}  // namespace
+
+BENCHMARK_MAIN();
