@@ -53,9 +53,8 @@ TEST_F(RotationTest, StepsMatchTheFormulasBitForBit) {
         }
         for (int i = 1; i < 3; ++i)
             EXPECT_LE(MoleculeModel.ViewAtoms[i - 1].z, MoleculeModel.ViewAtoms[i].z);
-        EXPECT_EQ(
-            std::memcmp(MoleculeModel.ModelAtoms, MoleculeModel.ViewAtoms, 3 * sizeof(AtomRecord)),
-            0);
+        for (int i = 0; i < 3; ++i)  // the scratch array ends holding the same records
+            EXPECT_TRUE(SameRecord(MoleculeModel.ModelAtoms[i], MoleculeModel.ViewAtoms[i]));
     }
 }
 
