@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -233,6 +234,7 @@ struct OutputDirectory {
         std::snprintf(name, sizeof name, "frame-%04d.png", tick);
         return path + (path.back() == '/' ? "" : "/") + name;
     }
+    // Removes the folders this run made; rmdir leaves any that hold files.
     void RemoveCreated() {
         for (size_t i = created.size(); i > 0; --i)
             rmdir(created[i - 1].c_str());
@@ -330,7 +332,16 @@ int main(int argc, char** argv) {
         return true;
     };
 
-    const HeadlessSessionResult result = RunHeadlessSession(session);
+    HeadlessSessionResult result;
+    try {
+        result = RunHeadlessSession(session);
+    } catch (const std::exception& e) {  // e.g. no memory for a very large window
+        trace.Abandon();
+        dump.Abandon();
+        out.RemoveCreated();  // only what is still empty goes
+        std::fprintf(stderr, "quillorban-render: the run failed: %s\n", e.what());
+        return kExitRunFailed;
+    }
     if (result.stoppedByCallback) {
         trace.Abandon();
         dump.Abandon();

@@ -54,6 +54,7 @@ LRESULT DefaultSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
                 return 0;
             return DefWindowProc(window, message, wParam, lParam);
         }
+        case WM_CLOSE:  // a close request must not slip past the password either
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
         case WM_LBUTTONDOWN:

@@ -1,10 +1,11 @@
-// The screen-saver host: DefaultSaverProc, which decides when the saver ends, and the entry
-// that runs a saver window (the desktop app and the headless renderer both use it).
+// The screen-saver host's ending rules: DefaultSaverProc, which decides when the saver ends.
+// The saver's window procedure passes it every message it does not keep for itself.
 //
 // DefaultSaverProc hides the cursor, ignores SC_SCREENSAVE and SC_CLOSE, and ends the saver on
 // a key, a mouse button, a deactivation, or a mouse movement with |dx| + |dy| > 3 from the first
 // position seen. When password protection is on it first asks for the password (the check is
-// a hook, installed by the desktop host), and a wrong one keeps the saver running.
+// a hook, installed by the desktop host), and a wrong one keeps the saver running. WM_CLOSE
+// ends the saver the same way, through the check, so closing cannot bypass the password.
 //
 // Ending is DestroyWindow: the window procedure sees WM_DESTROY first, and DefaultSaverProc's
 // own WM_DESTROY posts WM_QUIT and shows the cursor again. While the check runs (a modal

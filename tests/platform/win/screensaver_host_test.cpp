@@ -62,6 +62,7 @@ TEST(DefaultSaverProcTest, WhatEndsTheSaver) {
         {"screen-save command", {Input(WM_SYSCOMMAND, SC_SCREENSAVE)}, false},
         {"close command", {Input(WM_SYSCOMMAND, SC_CLOSE | 0x2)}, false},
         {"key released", {Input(WM_KEYUP, 'A')}, false},
+        {"close request", {Input(WM_CLOSE)}, true},
         {"first move only records", {Move(500, 400)}, false},
         {"3 pixels from the first", {Move(100, 100), Move(102, 101), Move(99, 102)}, false},
         {"4 pixels from the first", {Move(100, 100), Move(102, 102)}, true},
@@ -111,6 +112,10 @@ TEST(DefaultSaverProcTest, TheEndCheckDecidesAndIsNotAskedTwiceAtOnce) {
     g_checks = 0;
     g_allow = false;
     HeadlessSessionResult r = RunWithInput({Input(WM_KEYDOWN, 'A')});
+    EXPECT_FALSE(r.endedByWindow);
+    EXPECT_EQ(g_checks, 1);
+    g_checks = 0;
+    r = RunWithInput({Input(WM_CLOSE)});  // closing asks too
     EXPECT_FALSE(r.endedByWindow);
     EXPECT_EQ(g_checks, 1);
 
