@@ -383,8 +383,9 @@ void CutIntersection(HDC dc, int n, int f, CutRecord* record) {
     const double D2 = (static_cast<double>(dY2) + dX2) + dZ2;
     const double Dwide = std::sqrt(D2);
     q.D = ToFloat(Dwide);
-    if (!(q.Rn > 0) || !std::isfinite(q.Rf) || !std::isfinite(Rn2) || !std::isfinite(Rf2) ||
-        !std::isfinite(D2) || !std::isfinite(q.D))
+    // A sphere without a positive radius is not drawn and cuts nothing.
+    if (!(q.Rn > 0) || !(q.Rf > 0) || !std::isfinite(q.Rf) || !std::isfinite(Rn2) ||
+        !std::isfinite(Rf2) || !std::isfinite(D2) || !std::isfinite(q.D))
         return;
     const Mask m = MaskOf(dc);
     if (q.D == 0) {

@@ -417,7 +417,7 @@ TEST_F(CutTest, UnusableInputRemovesNothing) {
         {30, 30, kNaN, 0, -9},      {30, 30, 36, kInf, -9}, {30, 30, 36, 0, -kInf},
         {30, 30, 1e30f, 0, -9},     {30, kNaN, 36, 0, -9},  {30, kInf, 36, 0, -9},
         {kNaN, 30, 36, 0, -9},      {0, 30, 5, 0, -9},      {-30, 30, 5, 0, -9},
-        {30, 30, 3e19f, 3e19f, -9},
+        {30, 30, 3e19f, 3e19f, -9}, {30, -30, 5, 0, -9},
     };
     for (const SpherePair& p : pairs) {
         CutRecord q;
