@@ -20,7 +20,7 @@ namespace qb {
 
 constexpr int LineBufferSize = 255;  // 254 characters and NUL
 
-enum class LineStatus { Read, End, Error };
+enum class LineStatus { Read, End, Error };  // a line was read; end of file; read error
 
 // Opens name for reading ("rb") when it names a regular file; nullptr otherwise.
 std::FILE* OpenDataFile(const char* name);
