@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "base/numeric.h"
-#include "model/element_table.h"
 #include "render/line_modes.h"
 #include "render/palette.h"
 #include "render/sphere_sprites.h"
@@ -43,6 +42,10 @@ int16_t HighlightRadius(int16_t r) {
     const int magnitude = r < 0 ? -r : r;
     const int hr = (5 * magnitude - 1) / 13;
     return static_cast<int16_t>(r < 0 ? -hr : hr);
+}
+
+bool IsAtomIndex(int i) {
+    return i >= 0 && i < MoleculeModel.AtomCount && i < MaxAtoms;
 }
 
 // Shared by modes 3 and 4: the sticks from atom i to every nearer bonded atom.
@@ -142,8 +145,10 @@ void DrawStickBond(int16_t xA, int16_t yA, int16_t zA, int16_t rA, int16_t xB, i
 }
 
 void DrawBallStickAtom(const AtomRecord* atoms, int i) {
+    if (!IsAtomIndex(i))
+        return;
     const ProjectedAtom a = ProjectAtom(atoms[i]);
-    const COLORREF c = ElementTable.colour[atoms[i].element];
+    const COLORREF c = AtomColour(atoms[i]);
     DrawSphereDisc(a.sx, a.sy, a.sr, 0x808080, c);
     const int16_t hr = HighlightRadius(a.sr);
     DrawHighlightDisc(WrapInt16(a.sx + a.sr / 3), WrapInt16(a.sy - a.sr / 3), hr, c);
@@ -151,6 +156,8 @@ void DrawBallStickAtom(const AtomRecord* atoms, int i) {
 }
 
 void DrawSpriteBallStickAtom(const AtomRecord* atoms, int i) {
+    if (!IsAtomIndex(i))
+        return;
     const ProjectedAtom a = ProjectAtom(atoms[i]);
     DrawSphereSprite(i, a.sx, a.sy);
     DrawSticksToNearer(atoms, i, a, true);

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "base/numeric.h"
-#include "model/element_table.h"
 #include "render/ball_stick.h"
 #include "render/line_modes.h"
 #include "render/palette.h"
@@ -135,7 +134,9 @@ int16_t DrawShadedStick(int16_t xa, int16_t ya, int16_t za, int16_t ra, int16_t 
 }
 
 void DrawShadedStickAtom(const AtomRecord* atoms, int i, int flag) {
-    const COLORREF colourB = flag == 0 ? 0 : ElementTable.colour[atoms[i].element];
+    if (i < 0 || i >= MoleculeModel.AtomCount || i >= MaxAtoms)
+        return;
+    const COLORREF colourB = flag == 0 ? 0 : AtomColour(atoms[i]);
     const ProjectedAtom b = ProjectAtom(atoms[i]);
     // Every partner can be deferred, so the list holds as many as there are atoms.
     int16_t DeferredPartners[MaxAtoms];
@@ -144,8 +145,7 @@ void DrawShadedStickAtom(const AtomRecord* atoms, int i, int flag) {
         if (GetBond(atoms[i].number - 1, atoms[j].number - 1) != 1)
             continue;
         const ProjectedAtom a = ProjectAtom(atoms[j]);
-        const COLORREF colourA =
-            flag == 0 ? SaverSettings.BondColour : ElementTable.colour[atoms[j].element];
+        const COLORREF colourA = flag == 0 ? SaverSettings.BondColour : AtomColour(atoms[j]);
         if (DrawShadedStick(a.sx, a.sy, a.sz, a.sr, b.sx, b.sy, b.sz, b.sr, colourA, colourB, 0) ==
             -1)
             DeferredPartners[deferred++] = static_cast<int16_t>(j);
@@ -154,8 +154,7 @@ void DrawShadedStickAtom(const AtomRecord* atoms, int i, int flag) {
     for (int n = 0; n < deferred; ++n) {
         const int j = DeferredPartners[n];
         const ProjectedAtom a = ProjectAtom(atoms[j]);
-        const COLORREF colourA =
-            flag == 0 ? SaverSettings.BondColour : ElementTable.colour[atoms[j].element];
+        const COLORREF colourA = flag == 0 ? SaverSettings.BondColour : AtomColour(atoms[j]);
         DrawShadedStick(a.sx, a.sy, a.sz, a.sr, b.sx, b.sy, b.sz, b.sr, colourA, colourB, 1);
     }
 }

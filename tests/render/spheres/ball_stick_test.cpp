@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "render/ball_stick.h"
+#include "render/shaded_sticks.h"
 #include "tests/render/spheres/spheres_fixture.h"
 
 namespace qb::test {
@@ -152,6 +153,35 @@ TEST_F(BallStickTest, HighlightSitsAThirdOffCentreWithRadiusFiveThirteenths) {
         EXPECT_EQ(ellipses[1], (TracedEllipse{x - c.radius, y - c.radius, x + c.radius,
                                               y + c.radius, kRed, kRed | 0x808080}))
             << "r " << c.r;
+    }
+}
+
+// Indices past the model draw nothing; an element row outside the table (a corrupted model)
+// has no colour, no radius and no image, and is drawn without reading outside the tables.
+TEST_F(BallStickTest, IndicesAndElementsOutsideTheTablesAreContained) {
+    SetUpModel();
+    ASSERT_EQ(BuildBallSprites(), 0);
+    StartTrace();
+    for (int i : {-1, 2, 150}) {
+        DrawBallStickAtom(MoleculeModel.ViewAtoms, i);
+        DrawSpriteBallStickAtom(MoleculeModel.ViewAtoms, i);
+        DrawShadedStickAtom(MoleculeModel.ViewAtoms, i, 1);
+    }
+    EXPECT_EQ(StopTrace(), std::vector<std::string>());
+
+    for (int16_t element : {-1, 100, 32767}) {
+        MoleculeModel.ViewAtoms[1].element = element;
+        StartTrace();
+        DrawBallStickAtom(MoleculeModel.ViewAtoms, 1);
+        const std::vector<TracedEllipse> discs = TracedEllipses(StopTrace());
+        ASSERT_EQ(discs.size(), 2u);
+        EXPECT_EQ(discs[0], (TracedEllipse{47, 29, 47, 29, kGrey, 0}));
+        StartTrace();
+        DrawSpriteBallStickAtom(MoleculeModel.ViewAtoms, 1);
+        DrawShadedStickAtom(MoleculeModel.ViewAtoms, 1, 1);
+        const std::vector<std::string> trace = StopTrace();
+        EXPECT_EQ(TracedCalls(trace, "BitBlt").size(), 0u) << element;
+        EXPECT_EQ(TracedLines(trace).size(), 12u) << element;  // the shaded stick from A
     }
 }
 
