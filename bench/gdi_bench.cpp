@@ -1,6 +1,7 @@
 // Speed of the drawing service on a 1920 x 1080 display of 32 bits, beside the C library's
 // memset and memcpy of the same bytes: clearing (PatBlt), copying (BitBlt SRCCOPY), a frame's
-// clear and present, the per-atom mask of the sphere modes, and a wide bond line.
+// clear and present, conversion to RGB, the per-atom mask of the sphere modes, ellipses and
+// bond lines.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -129,6 +130,21 @@ void BM_AtomMask(benchmark::State& state) {
     DeleteObject(fill);
 }
 BENCHMARK(BM_AtomMask)->Arg(8)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// Presenting or saving a frame: the whole surface to packed RGB.
+void BM_CopySurfaceToRgb(benchmark::State& state) {
+    Buffer b(kWidth, kHeight);
+    PatBlt(b.dc, 0, 0, kWidth, kHeight, WHITENESS);
+    SurfaceView view;
+    GetSurfaceView(b.dc, &view);
+    std::vector<uint8_t> rgb(size_t{kWidth} * kHeight * 3);
+    for (auto _ : state) {
+        CopySurfaceToRgb(view, rgb.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBytes);
+}
+BENCHMARK(BM_CopySurfaceToRgb)->Unit(benchmark::kMicrosecond);
 
 // A filled, outlined disc of radius r: the mask disc and the sprite rings.
 void BM_Ellipse(benchmark::State& state) {

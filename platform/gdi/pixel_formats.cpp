@@ -182,6 +182,8 @@ uint32_t PaletteIndexToRaw32(const PaletteObject* palette, unsigned index) {
 COLORREF RawToRgb32(uint32_t raw) {
     return RGB((raw >> 16) & 0xFFu, (raw >> 8) & 0xFFu, raw & 0xFFu);
 }
+// A plain byte loop: measured faster than packing four pixels into three words, whose
+// unaligned stores split.
 void RowToRgb32(const uint8_t* row, int count, uint8_t* rgb) {
     const uint32_t* p = reinterpret_cast<const uint32_t*>(row);
     for (int i = 0; i < count; ++i) {
