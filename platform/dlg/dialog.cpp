@@ -24,6 +24,7 @@ struct DialogService {
     int templateCount = 0;
     std::vector<std::unique_ptr<DialogState>> open;
     DialogView* view = nullptr;
+    MSGFILTERPROC filter = nullptr;
     uint32_t lastHandle = kFirstDialogHandle;
 };
 
@@ -496,6 +497,22 @@ void DeliverPosted(DialogState& d) {
     }
 }
 
+// The messages posted to every open dialog, bottom to top, as the old system's one message
+// queue delivered an owner's messages during a nested modal loop.
+void DeliverAllPosted() {
+    for (int i = 0; i < OpenDialogCount(); ++i)
+        DeliverPosted(*OpenDialogAt(i));
+}
+
+// Offers a key to the host's message filter; true when the filter took it.
+bool FilteredKey(DialogState& d, const DialogAction& a) {
+    if (!Service().filter)
+        return false;
+    const HWND target = d.focus >= 0 ? d.controls[d.focus].window : d.window;
+    const MSG msg{target, a.alt ? WM_SYSKEYDOWN : WM_KEYDOWN, a.key, 0};
+    return Service().filter(MSGF_DIALOGBOX, &msg) != FALSE;
+}
+
 // Edits that held a password are overwritten before their memory is given back.
 void WipeSecrets(DialogState& d) {
     for (ControlState& c : d.controls) {
@@ -522,6 +539,12 @@ const DialogTemplate* FindDialogTemplate(int id) {
         if (Service().templates[i].id == id)
             return &Service().templates[i];
     return nullptr;
+}
+
+const DialogTemplate* InstalledDialogTemplates(int* count) {
+    if (count)
+        *count = Service().templateCount;
+    return Service().templates;
 }
 
 // ---- Open dialogs -------------------------------------------------------------------------
@@ -557,6 +580,7 @@ void ResetDialogService() {
     Service().templates = nullptr;
     Service().templateCount = 0;
     Service().view = nullptr;
+    Service().filter = nullptr;
 }
 
 // ---- Running a dialog ---------------------------------------------------------------------
@@ -596,7 +620,7 @@ int DialogBoxIndirect(const DialogTemplate* t, HWND owner, DLGPROC procedure) {
     DialogView* view = CurrentDialogView();
     view->Opened(d);
     while (!d.ended) {
-        DeliverPosted(d);
+        DeliverAllPosted();
         if (d.ended)
             break;
         PumpPendingMessages();
@@ -616,6 +640,10 @@ int DialogBoxIndirect(const DialogTemplate* t, HWND owner, DLGPROC procedure) {
         }
     }
     return result;
+}
+
+void SetDialogMessageFilter(MSGFILTERPROC filter) {
+    Service().filter = filter;
 }
 
 BOOL EndDialog(HWND dialog, int result) {
@@ -679,7 +707,8 @@ void ApplyDialogAction(DialogState& d, const DialogAction& a) {
             Focus(d, index);
             return;
         case DialogActionKind::Key:
-            PressKey(d, a);
+            if (!FilteredKey(d, a))
+                PressKey(d, a);
             return;
         case DialogActionKind::Close:
             CloseBox(d);

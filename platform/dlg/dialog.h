@@ -97,6 +97,9 @@ struct DialogTemplate {
 // The table DialogBox looks template ids up in (not copied; must outlive every dialog).
 void SetDialogTemplates(const DialogTemplate* templates, int count);
 const DialogTemplate* FindDialogTemplate(int id);  // nullptr when unknown
+// The table given to SetDialogTemplates (nullptr and 0 when none), e.g. for a view that
+// prepares the glyphs of every text it may show.
+const DialogTemplate* InstalledDialogTemplates(int* count);
 
 // ---- Messages, notifications and keys -----------------------------------------------------
 
@@ -166,6 +169,12 @@ int DialogBox(int templateId, HWND owner, DLGPROC procedure);
 int DialogBoxIndirect(const DialogTemplate* dialogTemplate, HWND owner, DLGPROC procedure);
 // Ends the dialog once the current message has been handled; FALSE for a non-dialog.
 BOOL EndDialog(HWND dialog, int result);
+// The host's message filter for dialogs: called with MSGF_DIALOGBOX and each key the user
+// presses in a dialog (WM_KEYDOWN, WM_SYSKEYDOWN with Alt; hwnd the focused control, else the
+// dialog) before the dialog handles it; returning TRUE takes the key away from the dialog.
+using MSGFILTERPROC = BOOL (*)(int code, const MSG* msg);
+constexpr int MSGF_DIALOGBOX = 0;
+void SetDialogMessageFilter(MSGFILTERPROC filter);  // nullptr: none
 // A modal message box built from the dialog machinery, for back ends that show one for real:
 // the text (lines split at "\n"), OK (and Cancel for MB_OKCANCEL); returns IDOK or IDCANCEL.
 int DialogMessageBox(HWND owner, const char* text, const char* caption, UINT type);
@@ -210,7 +219,8 @@ bool IsDialogWindow(HWND window);  // an open dialog or one of its controls
 // lParam is non-zero, else 0 for the next and 1 for the previous tab stop) moves the focus.
 // Messages to a control are the control messages above.
 LRESULT SendDialogMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// Queues a message for the dialog's modal loop, which delivers it in order.
+// Queues a message for the dialog; the innermost modal loop delivers the messages of every
+// open dialog in order, so one posted to an owner arrives while a dialog it opened runs.
 BOOL PostDialogMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The modal loops open right now; for the window service and tests.

@@ -1,0 +1,78 @@
+// The desktop's dialog view: draws the open dialogs with Dear ImGui over the saver's picture
+// and turns the user's mouse and keyboard into the dialog service's actions.
+//
+// Layout follows the templates: dialog units map to pixels through base units of half the
+// font size across and the font size down, so every control stands where its template puts
+// it. The font is a Japanese one found through fontconfig; its glyphs are those of every
+// installed template's texts plus ASCII, and any text shown later (a message, a file name)
+// adds its own glyphs before the next frame.
+//
+// Keyboard: Tab, Enter, Escape, Alt with a letter, Space on a button and the arrows on radio
+// buttons and lists go to the dialog service's keyboard rules; everything else (typing into
+// an edit) goes to ImGui. Each key event gets a frame of its own, so quick presses are never
+// merged, and what was typed reaches the dialog before a following Enter.
+//
+// The cursor shows while a dialog is open. One ImGui context, on the loop's thread.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/dlg/dialog_view.h"
+
+struct SDL_Window;
+struct ImVec2;
+
+namespace qb {
+
+class SdlBackend;
+
+class ImGuiDialogView final : public DialogView {
+  public:
+    ImGuiDialogView(SdlBackend& backend, SDL_Window* window, void* glContext, int displayHeight);
+    ~ImGuiDialogView() override;
+    ImGuiDialogView(const ImGuiDialogView&) = delete;
+    ImGuiDialogView& operator=(const ImGuiDialogView&) = delete;
+
+    void Opened(DialogState& dialog) override;
+    void Closed(DialogState& dialog) override;
+    void Turn(DialogState& dialog) override;
+
+    // Draws ImGui's last frame (the open dialogs) into the current OpenGL buffer.
+    void RenderLastFrame();
+    int FontPixels() const { return fontPixels_; }
+    bool HasJapaneseFont() const { return !fontPath_.empty(); }
+    // The screen rectangle of a control of an open dialog in the last frame, for tests that
+    // click it; false when it was not drawn.
+    bool ControlRect(HWND dialog, int controlId, RECT* rect) const;
+
+  private:
+    struct Look;
+    struct Frame;
+    Look* LookOf(const DialogState& dialog);
+    void AddGlyphs(const std::string& text);
+    void AddGlyphsOf(const DialogState& dialog);
+    void BuildFont();
+    std::vector<DialogAction> RunFrame(DialogState& top, bool present);
+    void DrawDialog(DialogState& dialog, bool active, Frame& frame);
+    void DrawControl(DialogState& dialog, int index, Look& look, Frame& frame);
+    void DrawEntries(const ControlState& control, ImVec2 size, Frame& frame);
+    bool Apply(DialogState& dialog, const std::vector<DialogAction>& actions);
+    bool Intercept(DialogState& dialog, const void* sdlEvent, DialogAction* action) const;
+
+    SdlBackend& backend_;
+    SDL_Window* window_;
+    int fontPixels_;
+    std::string fontPath_;
+    int fontIndex_ = 0;
+    std::set<uint32_t> glyphs_;
+    bool glyphsChanged_ = true;
+    std::vector<uint16_t> ranges_;
+    std::vector<Look*> looks_;
+    bool haveFrame_ = false;
+    uint64_t lastFrameMs_ = 0;
+};
+
+}  // namespace qb
