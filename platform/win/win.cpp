@@ -298,6 +298,26 @@ void PostQuitMessage(int exitCode) {
     g_quitCode = exitCode;
 }
 
+UINT RegisterWindowMessage(const char* name) {
+    static std::vector<std::string> registered;  // index i is message 0xC000 + i
+    constexpr size_t kRegisteredMessages = 0x4000;
+    if (name == nullptr || *name == '\0')
+        return 0;
+    auto lower = [](std::string text) {
+        for (char& c : text)
+            c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        return text;
+    };
+    const std::string key = lower(name);
+    const auto it = std::find(registered.begin(), registered.end(), key);
+    if (it != registered.end())
+        return 0xC000u + static_cast<UINT>(it - registered.begin());
+    if (registered.size() >= kRegisteredMessages)
+        return 0;
+    registered.push_back(key);
+    return 0xC000u + static_cast<UINT>(registered.size() - 1);
+}
+
 BOOL GetMessage(MSG* msg) {
     if (msg == nullptr)
         return FALSE;

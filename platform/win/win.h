@@ -122,6 +122,9 @@ struct MSG {
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
+// A message number from 0xC000 to 0xFFFF unique to name (names compare case-insensitively),
+// the same for every call with that name; 0 for a null or empty name or when all are taken.
+UINT RegisterWindowMessage(const char* name);
 // Waits for the next message (input from the back end, posted messages, due timers).
 // Returns FALSE on WM_QUIT, and also when nothing can ever arrive (no timer, no message, and a
 // back end that reports no more input), so a loop never waits forever.
