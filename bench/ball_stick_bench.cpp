@@ -4,101 +4,19 @@
 //
 // The saver runs headless as it would for real (settings file, first-tick set-up with the
 // sphere images); the benchmark then repeats ComposeFrame. Every heap allocation of the
-// process goes through the counting allocator below; the counter heap_allocations is the
+// process goes through the counting allocator; the counter heap_allocations is the
 // number made during the measured frames (after one warm-up frame) and must stay 0.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <string>
 
+#include "bench/counting_allocator.h"
 #include "model/molecule_model.h"
 #include "platform/headless/headless_session.h"
 #include "platform/profile/profile.h"
 #include "saver/frame_driver.h"
 #include "saver/settings.h"
-
-// ---- Counting allocator ---------------------------------------------------------------------
-
-extern "C" {
-void* __libc_malloc(size_t size);
-void* __libc_calloc(size_t count, size_t size);
-void* __libc_realloc(void* block, size_t size);
-void* __libc_memalign(size_t alignment, size_t size);
-void __libc_free(void* block);
-}
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-
-void Count() {
-    if (g_counting.load(std::memory_order_relaxed))
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
-}
-}  // namespace
-
-extern "C" {
-void* malloc(size_t size) {
-    Count();
-    return __libc_malloc(size);
-}
-void* calloc(size_t count, size_t size) {
-    Count();
-    return __libc_calloc(count, size);
-}
-void* realloc(void* block, size_t size) {
-    Count();
-    return __libc_realloc(block, size);
-}
-void* aligned_alloc(size_t alignment, size_t size) {
-    Count();
-    return __libc_memalign(alignment, size);
-}
-int posix_memalign(void** result, size_t alignment, size_t size) {
-    Count();
-    void* block = __libc_memalign(alignment, size);
-    if (block == nullptr)
-        return 12;  // ENOMEM
-    *result = block;
-    return 0;
-}
-void free(void* block) {
-    __libc_free(block);
-}
-}
-
-void* operator new(size_t size) {
-    void* block = malloc(size == 0 ? 1 : size);
-    if (block == nullptr)
-        throw std::bad_alloc();
-    return block;
-}
-void* operator new[](size_t size) {
-    return operator new(size);
-}
-void* operator new(size_t size, const std::nothrow_t&) noexcept {
-    return malloc(size == 0 ? 1 : size);
-}
-void* operator new[](size_t size, const std::nothrow_t&) noexcept {
-    return malloc(size == 0 ? 1 : size);
-}
-void operator delete(void* block) noexcept {
-    free(block);
-}
-void operator delete[](void* block) noexcept {
-    free(block);
-}
-void operator delete(void* block, size_t) noexcept {
-    free(block);
-}
-void operator delete[](void* block, size_t) noexcept {
-    free(block);
-}
-
-// ---- The frames -----------------------------------------------------------------------------
 
 namespace {
 
@@ -138,12 +56,10 @@ void BM_Frame(benchmark::State& state) {
             return false;
         }
         qb::ComposeFrame();  // warm-up: the bitmap pool fills
-        g_allocations = 0;
-        g_counting = true;
+        qb::bench::StartCountingAllocations();
         for (auto _ : state)
             qb::ComposeFrame();
-        g_counting = false;
-        allocations = g_allocations.load();
+        allocations = qb::bench::StopCountingAllocations();
         measured = true;
         return false;
     };
