@@ -20,6 +20,7 @@ namespace {
 constexpr uint64_t kCaretBlinkMs = 500;  // a frame this often while idle, for the caret
 constexpr int kIdleWaitMs = 10;          // longest wait for input within one turn
 constexpr size_t kMinEditBuffer = 256;
+constexpr int kSettleFrames = 2;
 
 // The code point of the character at byte i and its length.
 uint32_t DecodeAt(const std::string& text, size_t i, size_t* length) {
@@ -88,6 +89,7 @@ struct ImGuiDialogView::Look {
     HWND window;
     std::vector<std::string> shown;  // the text ImGui holds in each edit
     std::vector<RECT> rects;         // each control's screen rectangle in the last frame
+    std::vector<ImGuiID> editIds;    // ImGui's id of each edit field (0 for other controls)
 };
 
 // The actions the top dialog's user made during one frame.
@@ -212,9 +214,11 @@ void ImGuiDialogView::Opened(DialogState& dialog) {
     Look* look = LookOf(dialog);
     look->shown.assign(dialog.controls.size(), std::string());
     look->rects.assign(dialog.controls.size(), RECT{0, 0, 0, 0});
+    look->editIds.assign(dialog.controls.size(), 0);
     AddGlyphsOf(dialog);
     backend_.ForceCursor(true);
     haveFrame_ = false;
+    settleFrames_ = kSettleFrames;
 }
 
 void ImGuiDialogView::Closed(DialogState& dialog) {
@@ -285,6 +289,7 @@ void ImGuiDialogView::DrawDialog(DialogState& dialog, bool active, Frame& frame)
     if (look.shown.size() != dialog.controls.size()) {
         look.shown.assign(dialog.controls.size(), std::string());
         look.rects.assign(dialog.controls.size(), RECT{0, 0, 0, 0});
+        look.editIds.assign(dialog.controls.size(), 0);
     }
     const DialogTemplate& t = *dialog.dialogTemplate;
     const int baseX = std::max(1, fontPixels_ / 2), baseY = fontPixels_;
@@ -475,6 +480,7 @@ void ImGuiDialogView::DrawControl(DialogState& dialog, int index, Look& look, Fr
                 combo ? std::min(size.y, static_cast<float>(12 * baseY / 8)) : size.y;
             std::string& shown = look.shown[index];
             const ImGuiID editId = ImGui::GetID("##edit");
+            look.editIds[index] = editId;
             bool activeNow = ImGui::GetActiveID() == editId;
             const bool wantFocus = focused && c.enabled;
             // The program changed the text, or the focus went elsewhere: let go of ImGui's
@@ -593,11 +599,20 @@ bool ImGuiDialogView::Intercept(DialogState& dialog, const void* sdlEvent,
     return true;
 }
 
+bool ImGuiDialogView::FocusedEditActive(const DialogState& dialog) {
+    if (dialog.focus < 0 || !IsTextField(dialog.controls[dialog.focus]))
+        return true;  // nothing to type into: the text goes nowhere either way
+    const Look* look = LookOf(dialog);
+    return static_cast<size_t>(dialog.focus) < look->editIds.size() &&
+           look->editIds[dialog.focus] != 0 && ImGui::GetActiveID() == look->editIds[dialog.focus];
+}
+
 bool ImGuiDialogView::Apply(DialogState& dialog, const std::vector<DialogAction>& actions) {
     for (const DialogAction& a : actions) {
         if (dialog.ended || TopDialog() != &dialog)
             break;
         ApplyDialogAction(dialog, a);
+        settleFrames_ = kSettleFrames;
     }
     return !dialog.ended;
 }
@@ -610,7 +625,11 @@ void ImGuiDialogView::Turn(DialogState& dialog) {
             EndDialog(dialog.window, IDCANCEL);
         return;
     }
-    bool needFrame = !haveFrame_ || glyphsChanged_;
+    // After a change ImGui needs a frame or two to catch up (a focus request is carried out
+    // on the frame after it is made), so those come without waiting for input.
+    bool needFrame = !haveFrame_ || glyphsChanged_ || settleFrames_ > 0;
+    if (settleFrames_ > 0)
+        --settleFrames_;
     // One event: the dialog's keyboard rules, or ImGui with a frame of its own for keys and
     // buttons. False once the dialog has ended.
     auto handle = [&](SDL_Event& e) {
@@ -619,11 +638,20 @@ void ImGuiDialogView::Turn(DialogState& dialog) {
             if (!Apply(dialog, RunFrame(dialog, false)))
                 return false;
             ApplyDialogAction(dialog, key);
+            settleFrames_ = kSettleFrames;
             needFrame = true;
             return !dialog.ended;
         }
         if (e.type == SDL_QUIT)
             return true;  // a close request of the window: the saver ignores it as well
+        // Typed text goes to the focused field, which ImGui makes active a frame after it is
+        // asked to; text given to it before then would be dropped.
+        if (e.type == SDL_TEXTINPUT) {
+            for (int i = 0; i < kSettleFrames && !FocusedEditActive(dialog); ++i) {
+                if (!Apply(dialog, RunFrame(dialog, false)))
+                    return false;
+            }
+        }
         ImGui_ImplSDL2_ProcessEvent(&e);
         needFrame = true;
         const bool discrete = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP ||

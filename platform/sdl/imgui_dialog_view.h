@@ -60,6 +60,7 @@ class ImGuiDialogView final : public DialogView {
     void DrawControl(DialogState& dialog, int index, Look& look, Frame& frame);
     void DrawEntries(const ControlState& control, ImVec2 size, Frame& frame);
     bool Apply(DialogState& dialog, const std::vector<DialogAction>& actions);
+    bool FocusedEditActive(const DialogState& dialog);
     bool Intercept(DialogState& dialog, const void* sdlEvent, DialogAction* action) const;
 
     SdlBackend& backend_;
@@ -73,6 +74,7 @@ class ImGuiDialogView final : public DialogView {
     std::vector<Look*> looks_;
     bool haveFrame_ = false;
     uint64_t lastFrameMs_ = 0;
+    int settleFrames_ = 0;
 };
 
 }  // namespace qb

@@ -362,6 +362,20 @@ bool SdlBackend::CaptureWindow(std::vector<uint8_t>* rgb) {
     return true;
 }
 
+RECT SdlBackend::WindowBounds() const {
+    RECT r{0, 0, 0, 0};
+    if (gl_->window == nullptr)
+        return r;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(gl_->window, &x, &y);
+    SDL_GetWindowSize(gl_->window, &w, &h);
+    return RECT{x, y, x + w, y + h};
+}
+
+bool SdlBackend::DialogControlRect(HWND dialog, int controlId, RECT* rect) const {
+    return view_ && view_->ControlRect(dialog, controlId, rect);
+}
+
 int SdlBackend::RunMessageBox(HWND owner, const char* text, const char* caption, UINT type) {
     return DialogMessageBox(owner, text, caption, type);
 }

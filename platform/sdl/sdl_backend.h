@@ -65,6 +65,9 @@ class SdlBackend final : public Backend {
     void SetIdleHook(std::function<void()> hook) { idleHook_ = std::move(hook); }
     void RunIdleHook();
     int PresentCount() const { return presents_; }
+    RECT WindowBounds() const;  // the SDL window on the screen, in pixels
+    // Where the view drew a control of an open dialog in its last frame.
+    bool DialogControlRect(HWND dialog, int controlId, RECT* rect) const;
     bool CursorRequested() const { return cursorVisible_; }  // what the window service asked
     // True once SIGINT or SIGTERM arrived; the dialog view cancels its dialog then.
     static bool TerminationRequested();
