@@ -337,6 +337,12 @@ void PressKey(DialogState& d, const DialogAction& a) {
         case VK_ESCAPE:
             SendCommand(d, IDCANCEL);
             return;
+        case VK_F1:
+            // Help is the host's message filter's key. Its code is also a lower-case 'p',
+            // which only counts as that letter with Alt (the views give letters in upper case).
+            if (!a.alt)
+                return;
+            break;
         case VK_SPACE:
             if (focused && IsButtonKind(*focused))
                 Click(d, focus);
