@@ -2,7 +2,6 @@
 // nothing behind, and a good run writes its frames, trace and model dump.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "platform/headless/png_io.h"
+#include "tests/support/scratch.h"
 
 namespace qb {
 namespace {
@@ -24,16 +24,9 @@ const std::string kProgram = std::string(QB_BUILD_DIR) + "/quillorban-render";
 class RenderAppTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "qb_render_app_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        work_ = root_ + "/work";
+        ASSERT_FALSE(root_.empty());
         fs::create_directory(work_);
         fs::create_directory(root_ + "/windows");  // an empty Windows directory: defaults
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
     }
 
     // Runs the program with args (single-quoted for the shell); returns its exit code and
@@ -48,12 +41,7 @@ class RenderAppTest : public ::testing::Test {
         err_ = Slurp(root_ + "/stderr");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    static std::string Slurp(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static std::string Slurp(const std::string& path) { return test::ReadWholeFile(path); }
     std::vector<std::string> WorkFiles() const {
         std::vector<std::string> names;
         for (const auto& e : fs::recursive_directory_iterator(work_))
@@ -64,7 +52,10 @@ class RenderAppTest : public ::testing::Test {
     std::string W(const std::string& name) const { return work_ + "/" + name; }
     std::string Windows() const { return root_ + "/windows"; }
 
-    std::string root_, work_, out_, err_;
+    const test::ScratchDirectory scratch_{"qb_render_app"};
+    const std::string root_ = scratch_.path();
+    const std::string work_ = root_ + "/work";
+    std::string out_, err_;
 };
 
 TEST_F(RenderAppTest, HelpPrintsTheUsage) {

@@ -11,9 +11,9 @@
 #include "geometry/model_fitting.h"
 #include "model/element_table.h"
 #include "model/molecule_model.h"
-#include "render/sphere_sprites.h"
 #include "saver/frame_driver.h"
 #include "saver/settings.h"
+#include "tests/support/saver_state.h"
 
 namespace qb::test {
 
@@ -27,18 +27,7 @@ class GeometryTest : public ::testing::Test {
     void TearDown() override { ResetAll(); }
 
     // Modes 4 to 7 make the fit build sphere images; they are released between tests.
-    static void ResetAll() {
-        ReleaseSphereSprites();
-        ResetSphereSprites();
-        ResetMoleculeModel();
-        ResetElementTable();
-        ResetSaverSettings();
-        ResetModelFitting();
-        SaverSettings.DisplayMode = 3;
-        SaverSettings.SphereSize = 25;
-        SaverSettings.SphereDivisor = 4.0f;
-        FrameDriver.ScreenRadius = 240;
-    }
+    static void ResetAll() { ResetForFitting(); }
 
     // Stores the points in load order into array (number i + 1, element 6) and sets AtomCount.
     static void Place(AtomRecord* array, std::initializer_list<Point> points) {

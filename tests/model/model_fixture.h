@@ -1,14 +1,11 @@
-// Test set-up for the molecule data: the program's state reset around each test, a scratch
-// directory for generated files, and writers of fixed-column PDB and atom-type lines.
+// Test set-up for the molecule data: the program's state reset around each test (default
+// display settings, a 640 x 480 window), a scratch directory for generated files, and writers of
+// fixed-column PDB and atom-type lines.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -17,6 +14,8 @@
 #include "model/molecule_model.h"
 #include "saver/frame_driver.h"
 #include "saver/settings.h"
+#include "tests/support/saver_state.h"
+#include "tests/support/scratch.h"
 
 namespace qb::test {
 
@@ -57,35 +56,16 @@ inline std::string AtomTypeLine(int row, std::string_view symbol, std::string_vi
 class ModelTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetAll();
-        char pattern[] = "/tmp/qb_model_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
+        ASSERT_FALSE(scratch_.path().empty());
         ResetAll();
     }
+    void TearDown() override { ResetAll(); }
 
-    // The program's start state with the default display settings and a 640 x 480 window.
-    static void ResetAll() {
-        ResetMoleculeModel();
-        ResetElementTable();
-        ResetSaverSettings();
-        ResetModelFitting();
-        SaverSettings.DisplayMode = 3;
-        SaverSettings.SphereSize = 25;
-        SaverSettings.SphereDivisor = 4.0f;
-        FrameDriver.ScreenRadius = 240;
-    }
+    static void ResetAll() { ResetForFitting(); }
 
     // Writes bytes to a file of the scratch directory and returns its path.
     std::string WriteFile(const std::string& name, std::string_view bytes) const {
-        const std::string path = dir_ + "/" + name;
-        std::ofstream(path, std::ios::binary)
-            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        return path;
+        return scratch_.Write(name, bytes);
     }
 
     static void UsePdb(const std::string& path) {
@@ -106,7 +86,8 @@ class ModelTest : public ::testing::Test {
         return bonds;
     }
 
-    std::string dir_;
+    const ScratchDirectory scratch_{"qb_model"};
+    const std::string dir_ = scratch_.path();
 };
 
 }  // namespace qb::test

@@ -1,5 +1,6 @@
 // The PDB reader: record names, fields, bonds, element matching, the real files of
 // tests/data/pdb and malformed input.
+#include <cstring>
 #include <map>
 #include <string>
 #include <utility>

@@ -1,5 +1,6 @@
 // Cutting fields and converting them, and the line reader's pieces, NULs and line ends.
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>

@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -21,19 +19,18 @@
 #include "render/sphere_sprites.h"
 #include "saver/saver_random.h"
 #include "saver/settings.h"
+#include "tests/support/scratch.h"
 
 namespace qb {
 namespace {
 
-using Settings = std::vector<std::pair<std::string, std::string>>;
+using test::SettingsLines;
 
 // A saver run in a headless window with its own Windows directory and settings file.
 class SaverRun : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/qb_saver_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        ASSERT_FALSE(scratch_.path().empty());
         ResetSaverProcess();
     }
     void TearDown() override {
@@ -41,14 +38,10 @@ class SaverRun : public ::testing::Test {
         SetWindowsDirectory("");
         if (trace_ != nullptr)
             std::fclose(trace_);
-        std::system(("rm -rf '" + dir_ + "'").c_str());
     }
 
-    void WriteSettings(const Settings& settings) const {
-        std::ofstream out(dir_ + "/control.ini", std::ios::binary);
-        out << "[ScreenSaver.QUILLORBAN]\n";
-        for (const auto& [key, value] : settings)
-            out << key << "=" << value << "\n";
+    void WriteSettings(const SettingsLines& settings) const {
+        test::WriteSaverSettings(dir_, settings);
     }
     HeadlessSessionOptions Options(int ticks, int depth = 32, int width = 160, int height = 120) {
         HeadlessSessionOptions options;
@@ -79,21 +72,20 @@ class SaverRun : public ::testing::Test {
     }
     // A PDB file of one atom of each given element field, spread out along x.
     std::string WritePdb(const std::vector<std::string>& fields) const {
-        const std::string path = dir_ + "/m.pdb";
-        std::ofstream out(path, std::ios::binary);
+        std::string text;
         int serial = 1;
         for (const std::string& field : fields) {
             char line[128];
             std::snprintf(line, sizeof line, "HETATM%5d %-2.2s                %8.3f%8.3f%8.3f\n",
                           serial, field.c_str(), serial * 1.5, (serial % 3) * 1.0, 0.5 * serial);
-            out << line;
+            text += line;
             ++serial;
         }
-        out << "END   \n";
-        return path;
+        return scratch_.Write("m.pdb", text + "END   \n");
     }
 
-    std::string dir_;
+    const test::ScratchDirectory scratch_{"qb_saver"};
+    const std::string dir_ = scratch_.path();
     std::FILE* trace_ = nullptr;
 };
 

@@ -1,15 +1,12 @@
 #include "saver/settings.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/profile/profile.h"
 #include "saver/shared_strings.h"
+#include "tests/support/scratch.h"
 
 namespace qb {
 namespace {
@@ -17,34 +14,22 @@ namespace {
 class SettingsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/qb_settings_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        SetWindowsDirectory(dir_);
+        ASSERT_FALSE(dir_.path().empty());
+        SetWindowsDirectory(dir_.path());
         ResetSaverSettings();
         ResetSharedStrings();
         LoadSettingsSection();
         LoadSharedStrings();
     }
-    void TearDown() override {
-        SetWindowsDirectory("");
-        std::system(("rm -rf '" + dir_ + "'").c_str());
-    }
+    void TearDown() override { SetWindowsDirectory(""); }
     // Writes the settings section with the given lines and reads the settings.
     void ReadFrom(const std::string& lines) {
-        std::ofstream(dir_ + "/control.ini", std::ios::binary)
-            << "[Other]\n表示モード=7\n[ScreenSaver.QUILLORBAN]\n"
-            << lines;
+        dir_.Write("control.ini", "[Other]\n表示モード=7\n[ScreenSaver.QUILLORBAN]\n" + lines);
         ReadSettings();
     }
-    std::string FileText() const {
-        std::ifstream in(dir_ + "/control.ini", std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string FileText() const { return test::ReadWholeFile(dir_ / "control.ini"); }
 
-    std::string dir_;
+    const test::ScratchDirectory dir_{"qb_settings"};
 };
 
 TEST_F(SettingsTest, MissingFileGivesEveryDefault) {

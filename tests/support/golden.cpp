@@ -2,48 +2,17 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "platform/profile/profile.h"
 #include "saver/frame_driver.h"
+#include "tests/support/scratch.h"
 
 namespace qb::test {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A fresh directory under the system's temporary folder, removed with everything in it when
-// the object goes.
-class TempDirectory {
-  public:
-    TempDirectory() {
-        std::string pattern = (fs::temp_directory_path() / "qb-golden-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr)
-            path_ = pattern;
-    }
-    ~TempDirectory() {
-        std::error_code ignored;
-        if (!path_.empty())
-            fs::remove_all(path_, ignored);
-    }
-    TempDirectory(const TempDirectory&) = delete;
-    TempDirectory& operator=(const TempDirectory&) = delete;
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
-
-bool WriteSettingsFile(const std::string& path,
-                       const std::vector<std::pair<std::string, std::string>>& settings) {
-    std::ofstream out(path, std::ios::binary);
-    out << "[ScreenSaver.QUILLORBAN]\n";
-    for (const auto& [key, value] : settings)
-        out << key << "=" << value << "\n";
-    return static_cast<bool>(out);
-}
 
 bool Recording() {
     const char* value = std::getenv("QB_RECORD_GOLDEN");
@@ -80,10 +49,10 @@ bool WellFormed(const RgbImage& image) {
 
 SaverFrame RenderSaverFrame(const SaverFrameRun& run) {
     SaverFrame frame;
-    TempDirectory dir;
+    const ScratchDirectory dir("qb-golden");
     if (dir.path().empty())
         return frame;
-    std::vector<std::pair<std::string, std::string>> settings = run.settings;
+    SettingsLines settings = run.settings;
     if (!run.pdbFile.empty()) {
         const fs::path copy = fs::path(dir.path()) / fs::path(run.pdbFile).filename();
         std::error_code error;
@@ -92,7 +61,7 @@ SaverFrame RenderSaverFrame(const SaverFrameRun& run) {
         settings.emplace_back("分子選択", "1");
         settings.emplace_back("pdbfile", copy.string());
     }
-    if (!WriteSettingsFile((fs::path(dir.path()) / "control.ini").string(), settings))
+    if (!WriteSaverSettings(dir.path(), settings))
         return frame;
 
     ResetSaverProcess();

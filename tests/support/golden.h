@@ -23,12 +23,13 @@
 
 #include "platform/headless/headless_session.h"
 #include "platform/headless/png_io.h"
+#include "tests/support/scratch.h"
 
 namespace qb::test {
 
 struct SaverFrameRun {
     // Keys and values of section "ScreenSaver.QUILLORBAN", in file order (UTF-8).
-    std::vector<std::pair<std::string, std::string>> settings;
+    SettingsLines settings;
     // When set, this file is copied into the Windows directory and chosen as the PDB file
     // ("分子選択" 1, "pdbfile" the copy), so its path stays short.
     std::string pdbFile;

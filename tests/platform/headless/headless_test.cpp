@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -15,36 +14,12 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/headless_session.h"
 #include "platform/headless/png_io.h"
+#include "tests/support/scratch.h"
 
 namespace qb {
 namespace {
 
-namespace fs = std::filesystem;
-
-// A fresh directory per test, removed afterwards.
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "qb_headless_XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) ? pattern : "";
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::permissions(path_, fs::perms::owner_all, ec);
-        fs::remove_all(path_, ec);
-    }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(path_))
-            names.push_back(e.path().filename().string());
-        return names;
-    }
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
+using test::ScratchDirectory;
 
 struct TickRecord {
     uint32_t ms;
@@ -121,7 +96,7 @@ TEST(HeadlessClockTest, WaitingJumpsToTheDeadlineOrTheNextInput) {
 }
 
 TEST(HeadlessSessionTest, TracesTicksAndDestructionAndReportsTheCounts) {
-    TempDir dir;
+    const ScratchDirectory dir("qb_headless");
     const std::string tracePath = dir / "trace.txt";
     std::FILE* trace = std::fopen(tracePath.c_str(), "w");
     ASSERT_NE(trace, nullptr);
@@ -192,7 +167,7 @@ TEST(HeadlessSessionTest, AWindowWithoutATimerEndsTheRunInsteadOfHanging) {
 }
 
 TEST(PngTest, AWindowWrittenReadsBackPixelForPixel) {
-    TempDir dir;
+    const ScratchDirectory dir("qb_headless");
     g_ticks.clear();
     HeadlessSessionOptions options;
     options.procedure = &ClockProc;
@@ -223,7 +198,7 @@ TEST(PngTest, AWindowWrittenReadsBackPixelForPixel) {
 }
 
 TEST(PngTest, AFailedWriteLeavesTheTargetAndNoTemporaryFile) {
-    TempDir dir;
+    const ScratchDirectory dir("qb_headless");
     const uint8_t rgb[6] = {1, 2, 3, 4, 5, 6};
     std::string error;
     const std::string target = dir / "keep.png";
@@ -245,7 +220,7 @@ TEST(PngTest, AFailedWriteLeavesTheTargetAndNoTemporaryFile) {
 }
 
 TEST(PngTest, ReadingSomethingElseFailsWithAMessage) {
-    TempDir dir;
+    const ScratchDirectory dir("qb_headless");
     const std::string path = dir / "junk.png";
     std::FILE* f = std::fopen(path.c_str(), "wb");
     std::fputs("\x89PNG\r\n\x1a\nnot really", f);

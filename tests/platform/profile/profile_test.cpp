@@ -1,6 +1,5 @@
 #include "platform/profile/profile.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,37 +7,29 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch.h"
+
 namespace qb {
 namespace {
+
+using test::ReadWholeFile;
+using test::WriteWholeFile;
 
 // Each test gets its own Windows directory, removed afterwards.
 class ProfileTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/qb_profile_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        ASSERT_FALSE(scratch_.path().empty());
         SetWindowsDirectory(dir_);
     }
-    void TearDown() override {
-        SetWindowsDirectory("");
-        chmod(dir_.c_str(), 0700);
-        std::system(("rm -rf '" + dir_ + "'").c_str());
-    }
+    void TearDown() override { SetWindowsDirectory(""); }
 
-    std::string Path() const { return dir_ + "/control.ini"; }
-    void Put(const std::string& bytes) const { std::ofstream(Path(), std::ios::binary) << bytes; }
-    std::string Get() const {
-        std::ifstream in(Path(), std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string Path() const { return scratch_ / "control.ini"; }
+    void Put(const std::string& bytes) const { WriteWholeFile(Path(), bytes); }
+    std::string Get() const { return ReadWholeFile(Path()); }
     std::string Read(const char* section, const char* key, const char* def = "<none>") const {
         char buffer[256];
         GetPrivateProfileString(section, key, def, buffer, sizeof buffer, "control.ini");
@@ -50,20 +41,10 @@ class ProfileTest : public ::testing::Test {
     int Write(const char* section, const char* key, const char* value) const {
         return WritePrivateProfileString(section, key, value, "control.ini");
     }
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        if (DIR* d = opendir(dir_.c_str())) {
-            while (dirent* e = readdir(d)) {
-                const std::string name = e->d_name;
-                if (name != "." && name != "..")
-                    names.push_back(name);
-            }
-            closedir(d);
-        }
-        return names;
-    }
+    std::vector<std::string> Entries() const { return scratch_.Names(); }
 
-    std::string dir_;
+    const test::ScratchDirectory scratch_{"qb_profile"};
+    const std::string dir_ = scratch_.path();
 };
 
 TEST_F(ProfileTest, ReadsValuesAsTheOldSystemDid) {
@@ -207,10 +188,7 @@ TEST_F(ProfileTest, FirstWriteCreatesTheDirectoryAndAnOwnerOnlyFile) {
     const std::string nested = dir_ + "/config/quillorban";
     SetWindowsDirectory(nested);
     EXPECT_EQ(Write("ScreenSaver.QUILLORBAN", "背景", "1"), 1);
-    std::ifstream in(nested + "/control.ini", std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    EXPECT_EQ(s.str(), "[ScreenSaver.QUILLORBAN]\n背景=1\n");
+    EXPECT_EQ(ReadWholeFile(nested + "/control.ini"), "[ScreenSaver.QUILLORBAN]\n背景=1\n");
     struct stat st;
     ASSERT_EQ(stat((nested + "/control.ini").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -229,7 +207,7 @@ TEST_F(ProfileTest, ReplacedFileKeepsItsModeAndLeavesNoTemporaryFile) {
 
 TEST_F(ProfileTest, WriteThroughASymbolicLinkReplacesItsTarget) {
     const std::string real = dir_ + "/real.ini";
-    std::ofstream(real, std::ios::binary) << "[s]\nk=1\n";
+    WriteWholeFile(real, "[s]\nk=1\n");
     ASSERT_EQ(symlink(real.c_str(), Path().c_str()), 0);
     EXPECT_EQ(Write("s", "k", "2"), 1);
     struct stat st;
