@@ -44,15 +44,10 @@ int16_t HighlightRadius(int16_t r) {
     return static_cast<int16_t>(r < 0 ? -hr : hr);
 }
 
-bool IsAtomIndex(int i) {
-    return i >= 0 && i < MoleculeModel.AtomCount && i < MaxAtoms;
-}
-
 // Shared by modes 3 and 4: the sticks from atom i to every nearer bonded atom.
 void DrawSticksToNearer(const AtomRecord* atoms, int i, const ProjectedAtom& a, bool graded) {
-    const int count = MoleculeModel.AtomCount;
-    for (int j = i + 1; j < count && j < MaxAtoms; ++j) {
-        if (GetBond(atoms[i].number - 1, atoms[j].number - 1) != 1)
+    for (int j = i + 1; j < DrawnAtomCount(); ++j) {
+        if (!Bonded(atoms[i], atoms[j]))
             continue;
         const ProjectedAtom b = ProjectAtom(atoms[j]);
         DrawStickBond(a.sx, a.sy, a.sz, a.sr, b.sx, b.sy, b.sz, b.sr, SaverSettings.BondColour,
@@ -70,16 +65,6 @@ int16_t QuantizedSine(int32_t a, int32_t b) {
 int16_t QuantizedCosine(int32_t a, int32_t b) {
     const int16_t v = StepOf(a, b).cosine;
     return b < 0 ? static_cast<int16_t>(-v) : v;
-}
-
-void StrokeLine(int width, COLORREF colour, int x1, int y1, int x2, int y2) {
-    HDC dc = FrameDriver.BackBuffer.dc;
-    HPEN pen = CreatePen(PS_SOLID, width, colour);
-    HPEN oldPen = SelectObject(dc, pen);
-    MoveTo(dc, x1, y1);
-    LineTo(dc, x2, y2);
-    SelectObject(dc, oldPen);
-    DeleteObject(pen);
 }
 
 void DrawSphereDisc(int16_t x, int16_t y, int16_t r, COLORREF outline, COLORREF fill) {
@@ -145,7 +130,7 @@ void DrawStickBond(int16_t xA, int16_t yA, int16_t zA, int16_t rA, int16_t xB, i
 }
 
 void DrawBallStickAtom(const AtomRecord* atoms, int i) {
-    if (!IsAtomIndex(i))
+    if (!IsDrawnAtom(i))
         return;
     const ProjectedAtom a = ProjectAtom(atoms[i]);
     const COLORREF c = AtomColour(atoms[i]);
@@ -156,7 +141,7 @@ void DrawBallStickAtom(const AtomRecord* atoms, int i) {
 }
 
 void DrawSpriteBallStickAtom(const AtomRecord* atoms, int i) {
-    if (!IsAtomIndex(i))
+    if (!IsDrawnAtom(i))
         return;
     const ProjectedAtom a = ProjectAtom(atoms[i]);
     DrawSphereSprite(i, a.sx, a.sy);

@@ -37,7 +37,4 @@ void DrawHighlightDisc(int16_t x, int16_t y, int16_t r, COLORREF colour);
 // narrower line brighter: colour / sqrt(w - 1) for width w.
 void DrawGradedLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, COLORREF colour);
 
-// One line into the BackBuffer with a fresh solid pen of width and colour (passed as it is).
-void StrokeLine(int width, COLORREF colour, int x1, int y1, int x2, int y2);
-
 }  // namespace qb

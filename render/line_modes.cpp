@@ -1,5 +1,7 @@
 #include "render/line_modes.h"
 
+#include <algorithm>
+
 #include "base/numeric.h"
 #include "geometry/model_fitting.h"
 #include "model/element_table.h"
@@ -36,9 +38,9 @@ ProjectedAtom ProjectAtom(const AtomRecord& atom) {
     return p;
 }
 
-void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, COLORREF colour) {
+void StrokeLine(int width, COLORREF colour, int x1, int y1, int x2, int y2) {
     const HDC dc = FrameDriver.BackBuffer.dc;
-    const HPEN pen = CreatePen(PS_SOLID, SaverSettings.BondWidth, ResolveColour(colour));
+    const HPEN pen = CreatePen(PS_SOLID, width, colour);
     const HPEN previous = SelectObject(dc, pen);
     MoveTo(dc, x1, y1);
     LineTo(dc, x2, y2);
@@ -46,21 +48,27 @@ void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, COLORREF colour) {
     DeleteObject(pen);
 }
 
-// Atom index i is drawn only when it lies inside the model, so a stray index reads nothing.
-static bool InModel(int i) {
-    const int count = MoleculeModel.AtomCount;
-    return i >= 0 && i < count && count <= MaxAtoms;
+void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, COLORREF colour) {
+    StrokeLine(SaverSettings.BondWidth, ResolveColour(colour), x1, y1, x2, y2);
 }
 
-static bool Bonded(const AtomRecord& a, const AtomRecord& b) {
+int DrawnAtomCount() {
+    return std::clamp<int>(MoleculeModel.AtomCount, 0, MaxAtoms);
+}
+
+bool IsDrawnAtom(int i) {
+    return i >= 0 && i < DrawnAtomCount();
+}
+
+bool Bonded(const AtomRecord& a, const AtomRecord& b) {
     return GetBond(a.number - 1, b.number - 1) == 1;
 }
 
 void DrawMonoLineAtom(const AtomRecord* atoms, int i, COLORREF colour) {
-    if (!InModel(i))
+    if (!IsDrawnAtom(i))
         return;
     const ProjectedAtom pi = ProjectAtom(atoms[i]);
-    for (int j = i + 1; j < MoleculeModel.AtomCount; ++j) {
+    for (int j = i + 1; j < DrawnAtomCount(); ++j) {
         if (!Bonded(atoms[i], atoms[j]))
             continue;
         const ProjectedAtom pj = ProjectAtom(atoms[j]);
@@ -80,13 +88,13 @@ int16_t SplitCoordinate(int16_t from, int16_t to, int16_t rFrom, int16_t rTo) {
 }
 
 void DrawColorLineAtom(const AtomRecord* atoms, int i) {
-    if (!InModel(i))
+    if (!IsDrawnAtom(i))
         return;
     const double scale = ViewScale;
     const AtomRecord& a = atoms[i];
     const ProjectedAtom pi = ProjectAtom(a);
     const int16_t ri = TruncToInt16(AtomRadius(a) * scale);
-    for (int j = i + 1; j < MoleculeModel.AtomCount; ++j) {
+    for (int j = i + 1; j < DrawnAtomCount(); ++j) {
         const AtomRecord& b = atoms[j];
         if (!Bonded(a, b))
             continue;

@@ -36,6 +36,15 @@ void DrawColorLineAtom(const AtomRecord* atoms, int i);
 // The ElementTable radius and colour of an atom's element; 0 for a row outside the table.
 float AtomRadius(const AtomRecord& atom);
 COLORREF AtomColour(const AtomRecord& atom);
+// The atoms the renderers visit: AtomCount, held within 0..MaxAtoms.
+int DrawnAtomCount();
+// Whether i indexes one of those atoms, so a stray index reads nothing.
+bool IsDrawnAtom(int i);
+// Whether two atoms are joined by a drawn bond: GetBond of their numbers - 1 is exactly 1.
+bool Bonded(const AtomRecord& a, const AtomRecord& b);
+// One line into the BackBuffer with a fresh solid pen of width and colour (passed as it is),
+// selected for the line and deleted after it.
+void StrokeLine(int width, COLORREF colour, int x1, int y1, int x2, int y2);
 // One coordinate of the colour split: from + (rFrom * (to - from)) / (rFrom + rTo), the
 // difference and the sum in 16 bits, product and quotient in 32 bits truncating toward zero,
 // the result in 16 bits. A zero sum gives from.

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "base/numeric.h"
+
 namespace qb {
 
 int16_t PaletteMode = 0;
@@ -103,6 +105,12 @@ COLORREF ResolveColour(COLORREF colour) {
     if (PaletteMode != 1)
         return colour;
     return PALETTEINDEX(GetNearestPaletteIndex(ModelPalette, colour));
+}
+
+COLORREF ScaledColour(COLORREF colour, double scale) {
+    return RGB(static_cast<unsigned>(TruncToInt32(GetRValue(colour) * scale)),
+               static_cast<unsigned>(TruncToInt32(GetGValue(colour) * scale)),
+               static_cast<unsigned>(TruncToInt32(GetBValue(colour) * scale)));
 }
 
 void ResetPalette() {

@@ -27,6 +27,9 @@ void CreateModelPalette(HWND window);
 // The colour for a pen or brush: in PaletteMode 1 PALETTEINDEX of the nearest ModelPalette
 // entry, otherwise colour unchanged.
 COLORREF ResolveColour(COLORREF colour);
+// The colour with each of its red, green and blue bytes multiplied by scale (in double) and
+// truncated toward zero, each result taken as its low 8 bits: the shades of the renderers.
+COLORREF ScaledColour(COLORREF colour, double scale);
 
 void ResetPalette();  // PaletteMode 0, no palette (the caller deletes any palette first)
 

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "base/numeric.h"
-#include "render/ball_stick.h"
 #include "render/line_modes.h"
 #include "render/palette.h"
 #include "render/sphere_sprites.h"
@@ -36,13 +35,6 @@ float HalfWidthCosine(int h, int r) {
     return ToFloat(std::cos(std::asin(q)));
 }
 
-COLORREF ScaledColour(COLORREF colour, float f) {
-    const double s = f;
-    return RGB(static_cast<unsigned>(TruncToInt32(GetRValue(colour) * s)),
-               static_cast<unsigned>(TruncToInt32(GetGValue(colour) * s)),
-               static_cast<unsigned>(TruncToInt32(GetBValue(colour) * s)));
-}
-
 struct PointD {
     double x, y;
 };
@@ -66,8 +58,9 @@ int16_t DrawShadedStick(int16_t xa, int16_t ya, int16_t za, int16_t ra, int16_t 
     const float dx = static_cast<float>(WrapInt16(xb - xa));
     const float dy = static_cast<float>(WrapInt16(yb - ya));
     const float dz = static_cast<float>(WrapInt16(zb - za));
-    const double planar = std::sqrt(static_cast<double>(dy) * dy + static_cast<double>(dx) * dx);
-    const double d = std::sqrt(static_cast<double>(dz) * dz + planar * planar);
+    const double planarSquare = static_cast<double>(dy) * dy + static_cast<double>(dx) * dx;
+    const double planar = std::sqrt(planarSquare);
+    const double d = std::sqrt(static_cast<double>(dz) * dz + planarSquare);
     if (d < ra + rb)
         return 0;  // the spheres overlap: no stick
     float ct, st;
@@ -134,15 +127,15 @@ int16_t DrawShadedStick(int16_t xa, int16_t ya, int16_t za, int16_t ra, int16_t 
 }
 
 void DrawShadedStickAtom(const AtomRecord* atoms, int i, int flag) {
-    if (i < 0 || i >= MoleculeModel.AtomCount || i >= MaxAtoms)
+    if (!IsDrawnAtom(i))
         return;
     const COLORREF colourB = flag == 0 ? 0 : AtomColour(atoms[i]);
     const ProjectedAtom b = ProjectAtom(atoms[i]);
     // Every partner can be deferred, so the list holds as many as there are atoms.
     int16_t DeferredPartners[MaxAtoms];
     int deferred = 0;
-    for (int j = 0; j < i && j < MaxAtoms; ++j) {
-        if (GetBond(atoms[i].number - 1, atoms[j].number - 1) != 1)
+    for (int j = 0; j < i; ++j) {
+        if (!Bonded(atoms[i], atoms[j]))
             continue;
         const ProjectedAtom a = ProjectAtom(atoms[j]);
         const COLORREF colourA = flag == 0 ? SaverSettings.BondColour : AtomColour(atoms[j]);

@@ -1,12 +1,11 @@
 #include "render/space_fill.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "base/numeric.h"
 #include "geometry/model_fitting.h"
-#include "model/element_table.h"
 #include "platform/gdi/gdi.h"
+#include "render/line_modes.h"
 #include "render/sphere_cut.h"
 #include "render/sphere_sprites.h"
 #include "saver/frame_driver.h"
@@ -18,10 +17,6 @@ uint8_t OverlapMatrix[MaxAtoms * MaxAtoms];
 
 namespace {
 
-int AtomsInFrame() {
-    return std::clamp<int>(MoleculeModel.AtomCount, 0, MaxAtoms);
-}
-
 uint8_t& Cell(int f, int n) {
     return OverlapMatrix[f * MaxAtoms + n];
 }
@@ -31,7 +26,7 @@ uint8_t& Cell(int f, int n) {
 void DrawSpaceFillFrame() {
     ProjectSpheres();
     BuildOverlapMatrix();
-    const int count = AtomsInFrame();
+    const int count = DrawnAtomCount();
     for (int n = 0; n < count; ++n)
         DrawSpaceFillAtom(static_cast<int16_t>(n));
 }
@@ -40,11 +35,10 @@ void ProjectSpheres() {
     const double S = ViewScale;
     const int halfWidth = FrameDriver.ClientWidth / 2;
     const int halfHeight = FrameDriver.ClientHeight / 2;
-    const int count = AtomsInFrame();
+    const int count = DrawnAtomCount();
     for (int i = 0; i < count; ++i) {
         const AtomRecord& atom = MoleculeModel.ViewAtoms[i];
-        const bool known = atom.element >= 0 && atom.element < ElementRows;
-        const double a = known ? ElementTable.radius[atom.element] : 0.0;
+        const double a = AtomRadius(atom);
         ScreenSphere& sphere = ScreenSpheres[i];
         sphere.x = TruncToInt16(atom.x * S + halfWidth);
         sphere.y = TruncToInt16(halfHeight - atom.y * S);
@@ -54,7 +48,7 @@ void ProjectSpheres() {
 }
 
 void BuildOverlapMatrix() {
-    const int count = AtomsInFrame();
+    const int count = DrawnAtomCount();
     for (int a = 0; a < count; ++a)
         std::memset(&Cell(a, 0), 0, static_cast<size_t>(count));
     for (int n = count - 1; n >= 1; --n) {
@@ -76,7 +70,7 @@ void BuildOverlapMatrix() {
 }
 
 void DrawSpaceFillAtom(int16_t n) {
-    if (n < 0 || n >= AtomsInFrame())
+    if (n < 0 || n >= DrawnAtomCount())
         return;
     const ScreenSphere& sphere = ScreenSpheres[n];
     if (sphere.r == 0)

@@ -7,7 +7,7 @@
 #include "base/numeric.h"
 #include "geometry/model_fitting.h"
 #include "geometry/rotation.h"
-#include "model/element_table.h"
+#include "render/line_modes.h"
 #include "render/sphere_sprites.h"
 
 namespace qb {
@@ -78,22 +78,23 @@ Columns DiscColumns(const Mask& m, int r) {
                    std::min(TruncToInt32(std::ceil(R + half)), m.W - 1)};
 }
 
-// Paints c = W - 1, W - 2, ... while c > limit.
-void PaintRightOf(const Mask& m, int r, double limit) {
-    if (r < 0 || r >= m.W)
-        return;
-    const Columns disc = DiscColumns(m, r);
-    for (int c = disc.last; c >= disc.first && c > limit; --c)
-        Paint(m, c, r);
-}
+// Which side of a segment or point a row is painted on: from the right edge of the mask
+// towards it, or from the left edge.
+enum class Side { Right, Left };
 
-// Paints c = 0, 1, ... while c < limit.
-void PaintLeftOf(const Mask& m, int r, double limit) {
+// Paints row r from the side's edge while the column lies beyond limit: c = W - 1, W - 2, ...
+// while c > limit (Right), or c = 0, 1, ... while c < limit (Left).
+void PaintBeyond(const Mask& m, int r, double limit, Side side) {
     if (r < 0 || r >= m.W)
         return;
     const Columns disc = DiscColumns(m, r);
-    for (int c = disc.first; c <= disc.last && c < limit; ++c)
-        Paint(m, c, r);
+    if (side == Side::Right) {
+        for (int c = disc.last; c >= disc.first && c > limit; --c)
+            Paint(m, c, r);
+    } else {
+        for (int c = disc.first; c <= disc.last && c < limit; ++c)
+            Paint(m, c, r);
+    }
 }
 
 // Paints c = first to W - 1.
@@ -105,20 +106,27 @@ void PaintFrom(const Mask& m, int r, int first) {
         Paint(m, c, r);
 }
 
-void PaintRow(const Mask& m, int r) {
-    PaintFrom(m, r, 0);
-}
-
-// Rows r = 0, 1, ... while r < R - Yp, every column.
-void FullRowsAbove(const Mask& m, const AtomRecord& p) {
+// paintRow(r) for the rows r = 0, 1, ... while r < R - Yp: the rows above point p.
+template <class PaintRowAt>
+void RowsAbove(const Mask& m, const AtomRecord& p, PaintRowAt paintRow) {
     for (int r = 0; r < m.W && r < m.R - static_cast<double>(p.y); ++r)
-        PaintRow(m, r);
+        paintRow(r);
 }
 
-// Rows trunc(R - Yp) to W - 1, every column.
-void FullRowsBelow(const Mask& m, const AtomRecord& p) {
+// paintRow(r) for the rows r = trunc(R - Yp) to W - 1: the rows below point p.
+template <class PaintRowAt>
+void RowsBelow(const Mask& m, const AtomRecord& p, PaintRowAt paintRow) {
     for (int r = std::max(TruncIndex(m.R - static_cast<double>(p.y), m.W), 0); r < m.W; ++r)
-        PaintRow(m, r);
+        paintRow(r);
+}
+
+// Every column of the rows above, or below, point p.
+void FullRowsAbove(const Mask& m, const AtomRecord& p) {
+    RowsAbove(m, p, [&](int r) { PaintFrom(m, r, 0); });
+}
+
+void FullRowsBelow(const Mask& m, const AtomRecord& p) {
+    RowsBelow(m, p, [&](int r) { PaintFrom(m, r, 0); });
 }
 
 // The rows of a sloped span: from trunc(R - Ys) down while R - r > Ye, each painted by
@@ -134,8 +142,11 @@ void SpanRows(const Mask& m, const AtomRecord& s, const AtomRecord& e, PaintRowA
         paintRow(r, r - first);
 }
 
-// The segment from s to e, painted from the right edge to the segment.
-void RightSpan(const Mask& m, const AtomRecord& s, const AtomRecord& e, LevelRule rule) {
+// The segment from s to e, painted from the side's edge of the mask to the segment. A level
+// segment paints its one row up to the column its rule gives; a sloped one starts at Xs on
+// its first row and moves by the segment's slope per row. The slope (Xs - Xe) / (Ys - Ye) is
+// the same number as (Xe - Xs) / (Ye - Ys), since negating both operands is exact.
+void Span(const Mask& m, const AtomRecord& s, const AtomRecord& e, LevelRule rule, Side side) {
     const double Xs = s.x, Ys = s.y, Xe = e.x, Ye = e.y;
     if (s.y == e.y) {
         double limit;
@@ -152,50 +163,24 @@ void RightSpan(const Mask& m, const AtomRecord& s, const AtomRecord& e, LevelRul
             default:
                 return;  // a level segment covers no row of a strictly monotone run
         }
-        PaintRightOf(m, TruncIndex(m.R - Ys, m.W), limit);
+        PaintBeyond(m, TruncIndex(m.R - Ys, m.W), limit, side);
         return;
     }
     SpanRows(m, s, e, [&](int r, double rows) {
-        PaintRightOf(m, r, m.R + Xs - rows * (Xs - Xe) / (Ys - Ye));
-    });
-}
-
-// The segment from s to e, painted from the left edge to the segment.
-void LeftSpan(const Mask& m, const AtomRecord& s, const AtomRecord& e, LevelRule rule) {
-    const double Xs = s.x, Ys = s.y, Xe = e.x, Ye = e.y;
-    if (s.y == e.y) {
-        double limit;
-        switch (rule) {
-            case LevelRule::Midpoint:
-                limit = (Xs + Xe) * Half + m.R;
-                break;
-            case LevelRule::Start:
-                limit = m.R + Xs;
-                break;
-            case LevelRule::End:
-                limit = m.R + Xe;
-                break;
-            default:
-                return;
-        }
-        PaintLeftOf(m, TruncIndex(m.R - Ys, m.W), limit);
-        return;
-    }
-    SpanRows(m, s, e, [&](int r, double rows) {
-        PaintLeftOf(m, r, m.R + Xs - rows * (Xe - Xs) / (Ye - Ys));
+        PaintBeyond(m, r, m.R + Xs - rows * (Xs - Xe) / (Ys - Ye), side);
     });
 }
 
 // RightSpan (j, j - 1) for j = from down to to.
 void RightSpans(const Mask& m, const AtomRecord* p, int from, int to, LevelRule rule) {
     for (int j = from; j >= to; --j)
-        RightSpan(m, p[j], p[j - 1], rule);
+        Span(m, p[j], p[j - 1], rule, Side::Right);
 }
 
 // LeftSpan (j, j + 1) for j = from to to.
 void LeftSpans(const Mask& m, const AtomRecord* p, int from, int to, LevelRule rule) {
     for (int j = from; j <= to; ++j)
-        LeftSpan(m, p[j], p[j + 1], rule);
+        Span(m, p[j], p[j + 1], rule, Side::Left);
 }
 
 bool CurveFinite(const AtomRecord* p) {
@@ -241,15 +226,15 @@ FillChoice FillBySide(HDC dc, const AtomRecord* curve, CurveSide side) {
 
 void FillRightSide(HDC dc, const AtomRecord* p) {
     const Mask m = MaskOf(dc);
+    // The caps: right of P10 above it, right of P0 below it.
     if (p[Last].y >= 0) {
         const int first = TruncIndex(m.R + static_cast<double>(p[Last].x), m.W);
-        for (int r = 0; r < m.W && r < m.R - static_cast<double>(p[Last].y); ++r)
-            PaintFrom(m, r, first);
+        RowsAbove(m, p[Last], [&](int r) { PaintFrom(m, r, first); });
     }
     RightSpans(m, p, Last, 1, LevelRule::Midpoint);
     if (p[0].y < 0) {
-        for (int r = std::max(TruncIndex(m.R - static_cast<double>(p[0].y), m.W), 0); r < m.W; ++r)
-            PaintRightOf(m, r, m.R + static_cast<double>(p[0].x));
+        const double limit = m.R + static_cast<double>(p[0].x);
+        RowsBelow(m, p[0], [&](int r) { PaintBeyond(m, r, limit, Side::Right); });
     }
 }
 
@@ -274,15 +259,15 @@ void FillRightAboveBelow(HDC dc, const AtomRecord* p) {
 
 void FillLeftSide(HDC dc, const AtomRecord* p) {
     const Mask m = MaskOf(dc);
+    // The caps: left of P0 above it, left of P10 below it.
     if (p[0].y >= 0) {
-        for (int r = 0; r < m.W && r < m.R - static_cast<double>(p[0].y); ++r)
-            PaintLeftOf(m, r, m.R + static_cast<double>(p[0].x));
+        const double limit = m.R + static_cast<double>(p[0].x);
+        RowsAbove(m, p[0], [&](int r) { PaintBeyond(m, r, limit, Side::Left); });
     }
     LeftSpans(m, p, 0, Last - 1, LevelRule::Midpoint);
     if (p[Last].y < 0) {
-        for (int r = std::max(TruncIndex(m.R - static_cast<double>(p[Last].y), m.W), 0); r < m.W;
-             ++r)
-            PaintLeftOf(m, r, m.R + static_cast<double>(p[Last].x));
+        const double limit = m.R + static_cast<double>(p[Last].x);
+        RowsBelow(m, p[Last], [&](int r) { PaintBeyond(m, r, limit, Side::Left); });
     }
 }
 
@@ -363,18 +348,16 @@ void CutIntersection(HDC dc, int n, int f, CutRecord* record) {
     q = CutRecord{};
     q.outcome = CutOutcome::Unusable;
 
-    const int count = std::min<int>(MoleculeModel.AtomCount, MaxAtoms);
-    if (n < 0 || n >= count || f < 0 || f >= count)
+    if (!IsDrawnAtom(n) || !IsDrawnAtom(f))
         return;
     const AtomRecord& N = MoleculeModel.ViewAtoms[n];
     const AtomRecord& F = MoleculeModel.ViewAtoms[f];
-    if (N.element < 0 || N.element >= ElementRows || F.element < 0 || F.element >= ElementRows)
-        return;
 
-    // Step 1: the two spheres in pixels, relative to N's centre.
+    // The two spheres in pixels, relative to N's centre. An element outside the table
+    // has radius 0 and cuts nothing.
     const double S = ViewScale;
-    q.Rn = ToFloat(ElementTable.radius[N.element] * S);
-    q.Rf = ToFloat(ElementTable.radius[F.element] * S);
+    q.Rn = ToFloat(AtomRadius(N) * S);
+    q.Rf = ToFloat(AtomRadius(F) * S);
     q.dX = ToFloat(F.x * S - N.x * S);
     q.dY = ToFloat(N.y * S - F.y * S);
     q.dZ = ToFloat(F.z * S - N.z * S);
@@ -404,12 +387,12 @@ void CutIntersection(HDC dc, int n, int f, CutRecord* record) {
         return;
     const double H = q.H, Rn = q.Rn, J = q.J;
 
-    // Step 2: the hidden part lies on N's back half, or F does not reach into N at all.
+    // The hidden part lies on N's back half, or F does not reach into N at all.
     if (H / Rn >= J || H >= Rn) {
         q.outcome = CutOutcome::FacesAway;
         return;
     }
-    // Step 3.
+    // The whole circle of intersection lies on N's visible side.
     q.FullRing = H < 0 && H / Rn + J <= 0;
     // N wholly inside F: the circle does not exist and F's surface is in front everywhere.
     if (H < -Rn) {
@@ -417,9 +400,9 @@ void CutIntersection(HDC dc, int n, int f, CutRecord* record) {
         PatBlt(dc, 0, 0, m.W, m.W, BLACKNESS);
         return;
     }
-    // Step 4.
+    // The radius of the circle of intersection.
     q.rho = ToFloat(std::sqrt(std::max(0.0, static_cast<double>(Rn2) - Square(q.H))));
-    // Step 5.
+    // F's direction on the screen; straight behind N, F hides nothing of it.
     if (q.dX != 0) {
         q.phi = ToFloat(std::atan2(static_cast<double>(q.dY), static_cast<double>(q.dX)));
     } else if (q.dY < 0) {
@@ -430,7 +413,7 @@ void CutIntersection(HDC dc, int n, int f, CutRecord* record) {
         q.outcome = CutOutcome::StraightBehind;
         return;
     }
-    // Step 6; J can exceed 1 by a rounding.
+    // The tilt of the line of centres; J can exceed 1 by a rounding.
     q.beta = ToFloat(std::acos(std::min(J, 1.0)));
 
     const double rho = q.rho;
@@ -438,7 +421,7 @@ void CutIntersection(HDC dc, int n, int f, CutRecord* record) {
     AtomRecord turned[CurvePoints];
 
     if (q.H >= 0) {
-        // Steps 8 to 10: N's outline beyond the chord x = H, squeezed towards it by k.
+        // The plane on F's side: N's outline beyond the chord x = H, squeezed towards it by k.
         const AtomRecord reach = CurvePoint(q.H, 0, q.rho);
         AtomRecord reached;
         RotateAtoms(1, &reach, RotateY, -q.beta, &reached);
@@ -473,7 +456,7 @@ void CutIntersection(HDC dc, int n, int f, CutRecord* record) {
         return;
     }
 
-    // Steps 11 to 14: what stays of N is inside the outline of curves A and B.
+    // The plane beyond N's centre: what stays of N is inside the outline of curves A and B.
     AtomRecord ring[CurvePoints];
     for (int j = 0; j < CurvePoints; ++j)
         ring[j] = CurvePoint(q.H, ToFloat(-rho * CurveCos[j]), ToFloat(rho * CurveSin[j]));

@@ -8,6 +8,7 @@
 #include "model/element_table.h"
 #include "model/molecule_model.h"
 #include "platform/win/win.h"
+#include "render/line_modes.h"
 #include "render/palette.h"
 #include "saver/frame_driver.h"
 #include "saver/settings.h"
@@ -71,8 +72,7 @@ void CreateSlot(int slot, int16_t r) {
 int16_t BuildSprites(bool ballSet) {
     std::memset(ElementSlotMap, 0, sizeof ElementSlotMap);
     int n = 0;
-    const int count = MoleculeModel.AtomCount;
-    for (int j = 0; j < count && j < MaxAtoms; ++j) {
+    for (int j = 0; j < DrawnAtomCount(); ++j) {
         const int e = MoleculeModel.ViewAtoms[j].element;
         if (e < 0 || e >= ElementRows || ElementSlotMap[e] != 0)
             continue;
@@ -107,10 +107,7 @@ int16_t BuildSprites(bool ballSet) {
 
 // The ring's shade: f * q * component, each truncated.
 COLORREF RingShade(COLORREF colour, float f, float q) {
-    const double scale = static_cast<double>(f) * static_cast<double>(q);
-    return RGB(static_cast<unsigned>(TruncToInt16(scale * GetRValue(colour))),
-               static_cast<unsigned>(TruncToInt16(scale * GetGValue(colour))),
-               static_cast<unsigned>(TruncToInt16(scale * GetBValue(colour))));
+    return ScaledColour(colour, static_cast<double>(f) * static_cast<double>(q));
 }
 
 }  // namespace
@@ -215,7 +212,7 @@ void DeleteSpriteMask() {
 }
 
 void DrawSphereSprite(int i, int16_t x, int16_t y) {
-    if (i < 0 || i >= MoleculeModel.AtomCount || i >= MaxAtoms)
+    if (!IsDrawnAtom(i))
         return;
     const int s = SpriteSlotOf(MoleculeModel.ViewAtoms[i].element);
     if (s < 0 || SphereSprites.radius[s] <= 0)
