@@ -16,17 +16,7 @@ using gdi::Tracing;
 
 namespace {
 
-// A DC with the surface it draws on.
-struct Target {
-    gdi::DcState* dc = nullptr;
-    gdi::Surface* surface = nullptr;
-};
-
-bool Resolve(HDC dc, Target* target) {
-    target->dc = gdi::FindDc(dc);
-    target->surface = target->dc ? gdi::DcSurface(*target->dc) : nullptr;
-    return target->surface != nullptr;
-}
+using gdi::Target;
 
 // The raw value of a pen's or brush's colour on the target.
 uint32_t RawOf(const Target& t, COLORREF colour) {
@@ -114,7 +104,7 @@ BOOL LineTo(HDC dc, int x, int y) {
     if (Tracing())
         TraceCall("LineTo").Handle(dc).Number(x).Number(y);
     Target t;
-    if (!Resolve(dc, &t))
+    if (!gdi::ResolveTarget(dc, &t))
         return FALSE;
     const int x0 = t.dc->x, y0 = t.dc->y;
     t.dc->x = x;
@@ -135,7 +125,7 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
     if (Tracing())
         TraceCall("Ellipse").Handle(dc).Number(left).Number(top).Number(right).Number(bottom);
     Target t;
-    if (!Resolve(dc, &t))
+    if (!gdi::ResolveTarget(dc, &t))
         return FALSE;
     const Object* pen = gdi::FindObject(t.dc->pen, Kind::Pen);
     const Object* brush = gdi::FindObject(t.dc->brush, Kind::Brush);
@@ -158,7 +148,8 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour) {
     if (Tracing())
         TraceCall("SetPixel").Handle(dc).Number(x).Number(y).Hex(colour);
     Target t;
-    if (!Resolve(dc, &t) || x < 0 || y < 0 || x >= t.surface->width || y >= t.surface->height)
+    if (!gdi::ResolveTarget(dc, &t) || x < 0 || y < 0 || x >= t.surface->width ||
+        y >= t.surface->height)
         return CLR_INVALID;
     const uint32_t raw = RawOf(t, colour);
     t.surface->format->setPixel(t.surface->Row(y), x, raw);
@@ -169,7 +160,8 @@ COLORREF GetPixel(HDC dc, int x, int y) {
     if (Tracing())
         TraceCall("GetPixel").Handle(dc).Number(x).Number(y);
     Target t;
-    if (!Resolve(dc, &t) || x < 0 || y < 0 || x >= t.surface->width || y >= t.surface->height)
+    if (!gdi::ResolveTarget(dc, &t) || x < 0 || y < 0 || x >= t.surface->width ||
+        y >= t.surface->height)
         return CLR_INVALID;
     return t.surface->format->rawToRgb(t.surface->format->getPixel(t.surface->Row(y), x));
 }
@@ -190,7 +182,7 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
         TraceCall("PatBlt").Handle(dc).Number(x).Number(y).Number(width).Number(height).Hex(rop);
     Target t;
     const uint8_t table = gdi::RopTable(rop);
-    if (!Resolve(dc, &t) || gdi::RopUsesSource(table))
+    if (!gdi::ResolveTarget(dc, &t) || gdi::RopUsesSource(table))
         return FALSE;
     uint32_t pattern;
     if (PatternOf(t, gdi::FindObject(t.dc->brush, Kind::Brush), table, &pattern))
@@ -212,13 +204,13 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int s
             .Number(sy)
             .Hex(rop);
     Target t;
-    if (!Resolve(dst, &t))
+    if (!gdi::ResolveTarget(dst, &t))
         return FALSE;
     const uint8_t table = gdi::RopTable(rop);
     const gdi::Surface* source = nullptr;
     if (gdi::RopUsesSource(table)) {
         Target s;
-        if (!Resolve(src, &s) || s.surface->format != t.surface->format)
+        if (!gdi::ResolveTarget(src, &s) || s.surface->format != t.surface->format)
             return FALSE;
         source = s.surface;
     }
@@ -234,7 +226,7 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
         TraceCall("FillRect").Handle(dc).Rect(rect).Handle(brush);
     Target t;
     const Object* b = gdi::FindObject(brush.value, Kind::Brush);
-    if (!Resolve(dc, &t) || !rect || !b)
+    if (!gdi::ResolveTarget(dc, &t) || !rect || !b)
         return 0;
     constexpr uint8_t kPatCopy = gdi::RopTable(PATCOPY);
     uint32_t pattern;

@@ -164,6 +164,16 @@ Object* FindObject(uint32_t handle, Kind kind);
 DcState* FindDc(HDC dc);
 // The surface a DC draws on: its bitmap's, or its window's. Null when there is none.
 Surface* DcSurface(const DcState& dc);
+// A DC with the surface it draws on.
+struct Target {
+    DcState* dc = nullptr;
+    Surface* surface = nullptr;
+};
+// Finds a DC and its surface; false when there is no surface (target->dc is then the DC's
+// state, or null for an invalid DC). The last answer is kept until an object is created,
+// deleted or selected or a window surface comes or goes, so a run of calls on one DC, such as
+// a mask drawn pixel by pixel, looks nothing up again. The pointers live as long as FindObject's.
+bool ResolveTarget(HDC dc, Target* target);
 // The palette object selected into a DC (null for the default palette).
 const PaletteObject* DcPalette(const DcState& dc);
 // The raw value a colour (RGB or PALETTEINDEX) takes in a DC drawing on a surface of format.

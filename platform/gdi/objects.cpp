@@ -17,9 +17,19 @@ struct WindowSurface {
 };
 
 constexpr int kStockSlots = 16;
+// Slots of the lookup cache: a frame works with a few dozen live objects at a time.
+constexpr uint32_t kCacheSlots = 64;
 
 struct State {
     std::vector<Object> objects;  // sorted by handle: handles only grow
+    // The index in objects where each handle was last found, in slot handle % kCacheSlots.
+    // An entry is only a hint, checked against the object's handle before use, so creating
+    // and erasing objects (which moves them) needs no invalidation.
+    uint32_t cache[kCacheSlots] = {};
+    // The last DC resolved and what it drew on; lastDc is 0 once any object is created,
+    // deleted or selected or a window surface comes or goes, as those may move or change it.
+    uint32_t lastDc = 0;
+    Target lastTarget;
     uint32_t nextHandle = 1;
     uint32_t stock[kStockSlots] = {};  // GetStockObject index -> handle
     uint32_t stockBitmap = 0;          // the initial bitmap of every memory DC
@@ -37,7 +47,14 @@ State& St() {
     return *state;
 }
 
+// Forgets the last resolved DC: called by everything that moves objects or changes what a DC
+// draws on.
+void Forget(State& s) {
+    s.lastDc = 0;
+}
+
 Object& NewObject(State& s, Kind kind) {
+    Forget(s);
     Object o;
     o.handle = s.nextHandle++;
     o.kind = kind;
@@ -86,6 +103,7 @@ std::vector<Object>::iterator Locate(State& s, uint32_t handle) {
 }
 
 void EraseObject(State& s, uint32_t handle) {
+    Forget(s);
     auto it = Locate(s, handle);
     if (it != s.objects.end() && it->handle == handle)
         s.objects.erase(it);
@@ -109,6 +127,7 @@ void Deselect(uint32_t handle) {
 
 // Moves a DC's selection of one kind from *slot to handle, keeping the selection counts.
 uint32_t Swap(uint32_t* slot, Object* incoming) {
+    Forget(St());
     const uint32_t previous = *slot;
     if (previous == incoming->handle)
         return previous;
@@ -214,8 +233,14 @@ Object* FindObject(uint32_t handle) {
     if (handle == 0)
         return nullptr;
     State& s = St();
+    uint32_t& hint = s.cache[handle % kCacheSlots];
+    if (hint < s.objects.size() && s.objects[hint].handle == handle)
+        return &s.objects[hint];
     auto it = Locate(s, handle);
-    return it != s.objects.end() && it->handle == handle ? &*it : nullptr;
+    if (it == s.objects.end() || it->handle != handle)
+        return nullptr;
+    hint = static_cast<uint32_t>(it - s.objects.begin());
+    return &*it;
 }
 
 Object* FindObject(uint32_t handle, Kind kind) {
@@ -226,6 +251,21 @@ Object* FindObject(uint32_t handle, Kind kind) {
 DcState* FindDc(HDC dc) {
     Object* o = FindObject(dc.value, Kind::Dc);
     return o ? &o->dc : nullptr;
+}
+
+bool ResolveTarget(HDC dc, Target* target) {
+    State& s = St();
+    if (dc.value != 0 && dc.value == s.lastDc) {
+        *target = s.lastTarget;
+        return true;
+    }
+    target->dc = FindDc(dc);
+    target->surface = target->dc ? DcSurface(*target->dc) : nullptr;
+    if (!target->surface)
+        return false;
+    s.lastDc = dc.value;
+    s.lastTarget = *target;
+    return true;
 }
 
 Surface* DcSurface(const DcState& dc) {
@@ -587,6 +627,7 @@ SurfaceId CreateWindowSurface(int width, int height) {
     if (!gdi::AllocateSurface(&w.surface, width, height, gdi::DisplayFormat()))
         return 0;
     w.id = s.nextSurface++;
+    gdi::Forget(s);
     s.windows.push_back(w);
     return w.id;
 }
@@ -604,6 +645,7 @@ void DestroyWindowSurface(SurfaceId surface) {
     for (auto it = s.windows.begin(); it != s.windows.end(); ++it) {
         if (it->id == surface) {
             gdi::FreeSurface(&it->surface);
+            gdi::Forget(s);
             s.windows.erase(it);
             return;
         }

@@ -7,13 +7,7 @@
 
 namespace qb::gdi {
 
-namespace {
 std::FILE* g_sink = nullptr;
-}
-
-bool Tracing() {
-    return g_sink != nullptr;
-}
 
 TraceCall::TraceCall(const char* name) {
     Append("%s", name);

@@ -6,12 +6,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "platform/gdi/gdi.h"
 
 namespace qb::gdi {
 
-bool Tracing();  // whether a trace sink is set
+extern std::FILE* g_sink;  // the trace sink; null while not tracing
+// Whether a trace sink is set; inline, as every drawing call asks.
+inline bool Tracing() {
+    return g_sink != nullptr;
+}
 
 class TraceCall {
   public:
