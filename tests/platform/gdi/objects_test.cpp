@@ -204,6 +204,44 @@ TEST(Handles, AreNeverReusedAndStaleOrWrongKindHandlesAreIgnored) {
     EXPECT_EQ(GetGdiObjectCounts(), before);
 }
 
+// Calls in a row on one DC reuse its lookup; every change of what the DC draws on, and the
+// end of the DC or its window, must still be seen by the next call.
+TEST(Handles, DrawingFollowsTheDcsCurrentBitmapAndEndsWithTheDcOrItsWindow) {
+    const GdiObjectCounts before = GetGdiObjectCounts();
+    const COLORREF white = RGB(255, 255, 255);
+    HDC dc = CreateCompatibleDC(HDC());
+    HBITMAP a = CreateCompatibleBitmap(dc, 2, 1), b = CreateCompatibleBitmap(dc, 2, 1);
+    const HBITMAP initial = SelectObject(dc, a);
+    EXPECT_EQ(SetPixel(dc, 0, 0, white), white);
+    SelectObject(dc, b);
+    EXPECT_EQ(SetPixel(dc, 1, 0, white), white);
+    EXPECT_EQ(GetPixel(dc, 0, 0), 0u);
+    // Objects made and deleted in between move the table the DC lives in.
+    std::vector<HPEN> pens;
+    for (int i = 0; i < 300; ++i)
+        pens.push_back(CreatePen(PS_SOLID, 1, 0));
+    EXPECT_EQ(GetPixel(dc, 1, 0), white);
+    for (HPEN p : pens)
+        DeleteObject(p);
+    SelectObject(dc, a);
+    EXPECT_EQ(GetPixel(dc, 0, 0), white);
+    EXPECT_EQ(GetPixel(dc, 1, 0), 0u);
+    SelectObject(dc, initial);
+    EXPECT_TRUE(DeleteDC(dc));
+    EXPECT_EQ(SetPixel(dc, 0, 0, white), CLR_INVALID);
+    EXPECT_FALSE(PatBlt(dc, 0, 0, 1, 1, WHITENESS));
+
+    const SurfaceId id = CreateWindowSurface(2, 2);
+    HDC window = CreateWindowDC(id);
+    EXPECT_EQ(SetPixel(window, 1, 1, white), white);
+    DestroyWindowSurface(id);
+    EXPECT_EQ(SetPixel(window, 1, 1, white), CLR_INVALID);
+    EXPECT_EQ(GetPixel(window, 1, 1), CLR_INVALID);
+    DeleteObject(a);
+    DeleteObject(b);
+    EXPECT_EQ(GetGdiObjectCounts(), before);
+}
+
 TEST(SetBkMode, StoresTheModeAndReturnsThePreviousOne) {
     Canvas c(1, 1);
     EXPECT_EQ(SetBkMode(c.dc, TRANSPARENT), OPAQUE);
