@@ -22,6 +22,7 @@ namespace qb {
 namespace {
 
 struct Window {
+    HWND handle;
     bool alive = false;
     bool destroying = false;  // WM_DESTROY is being handled; further DestroyWindow calls fail
     bool shown = false;
@@ -39,8 +40,7 @@ struct Timer {
     uint64_t due;
 };
 
-// Index i holds the window with handle value i + 1; entries are never removed, so a handle
-// is never reused within the process.
+// The live windows in the order they were made; a destroyed window leaves the table.
 std::vector<Window> g_windows;
 std::deque<MSG> g_posted;
 std::vector<Timer> g_timers;
@@ -50,10 +50,24 @@ int g_modalDepth = 0;
 int g_cursorCount = 0;
 
 Window* Find(HWND window) {
-    if (window.value == 0 || window.value > g_windows.size())
+    if (!window)
         return nullptr;
-    Window* w = &g_windows[window.value - 1];
-    return w->alive ? w : nullptr;
+    for (Window& w : g_windows) {
+        if (w.handle == window)
+            return w.alive ? &w : nullptr;
+    }
+    return nullptr;
+}
+
+// A handle value for a new window that no drawing object has or will ever have, so that a trace
+// names windows and drawing objects apart: the drawing service never reuses a handle value, and
+// the value of a device context made and ended at once on the window's surface stays the
+// window's alone. 0 when no context could be made.
+uint32_t NewWindowHandleValue(SurfaceId surface) {
+    const HDC dc = CreateWindowDC(surface);
+    if (dc)
+        ReleaseWindowDC(dc);
+    return dc.value;
 }
 
 uint64_t Now() {
@@ -105,7 +119,7 @@ std::string QuotedText(const char* text) {
 HWND NewestWindow() {
     for (size_t i = g_windows.size(); i > 0; --i) {
         if (g_windows[i - 1].alive)
-            return HWND(static_cast<uint32_t>(i));
+            return g_windows[i - 1].handle;
     }
     return HWND();
 }
@@ -129,9 +143,9 @@ void WindowSurfaceChanged(SurfaceId surface) {
     Backend* backend = CurrentBackend();
     if (backend == nullptr || surface == 0)
         return;
-    for (size_t i = 0; i < g_windows.size(); ++i) {
-        if (g_windows[i].alive && g_windows[i].surface == surface) {
-            backend->PresentWindow(HWND(static_cast<uint32_t>(i + 1)), surface);
+    for (const Window& w : g_windows) {
+        if (w.alive && w.surface == surface) {
+            backend->PresentWindow(w.handle, surface);
             return;
         }
     }
@@ -148,9 +162,15 @@ HWND CreateAppWindow(const char* className, WNDPROC procedure, int width, int he
     const SurfaceId surface = CreateWindowSurface(width, height);
     if (surface == 0)
         return HWND();
+    const HWND window(NewWindowHandleValue(surface));
+    if (!window) {
+        DestroyWindowSurface(surface);
+        return HWND();
+    }
     SetWindowSurfaceChangedHook(&WindowSurfaceChanged);
 
     Window w;
+    w.handle = window;
     w.alive = true;
     w.className = className ? className : "";
     w.procedure = procedure;
@@ -158,7 +178,6 @@ HWND CreateAppWindow(const char* className, WNDPROC procedure, int width, int he
     w.height = height;
     w.surface = surface;
     g_windows.push_back(std::move(w));
-    const HWND window(static_cast<uint32_t>(g_windows.size()));
 
     if (SendMessage(window, WM_CREATE, 0, 0) == -1) {
         DestroyWindow(window);
@@ -180,7 +199,8 @@ BOOL DestroyWindow(HWND window) {
     for (HDC dc : w->dcs)
         ReleaseWindowDC(dc);  // a procedure that forgot a ReleaseDC leaks nothing
     DestroyWindowSurface(w->surface);
-    *w = Window();  // alive false: the handle stays dead for good
+    // The handle stays dead for good: no window or drawing object takes its value again.
+    std::erase_if(g_windows, [&](const Window& x) { return x.handle == window; });
     return TRUE;
 }
 

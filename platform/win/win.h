@@ -12,7 +12,8 @@
 // owner's WM_TIMER included, until they end; window procedures may therefore be re-entered.
 //
 // Choices of this implementation:
-//   - Window handles count up from 1 and are never reused; a stale handle is ignored.
+//   - Window handles are never reused, and no drawing object (platform/gdi) shares a value
+//     with a window, so a trace tells them apart; a stale handle is ignored.
 //   - The client size of a window is 1..kMaxWindowSize pixels each way.
 //   - WM_TIMER is made when GetMessage finds a timer due, never queued ahead, and the timer's
 //     next due time is then set to now + interval: at most one WM_TIMER per timer is ever

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -365,6 +366,33 @@ TEST_F(WindowServiceTest, DrawingCallsOfTheServiceAreTraced) {
         "MessageBox " + hw + " \"say \\\"hi\\\"\\n\\\\\" \"\" 48\n";
     EXPECT_EQ(text, expected);
     EXPECT_EQ(backend.Beeps(), std::vector<UINT>{0});
+}
+
+// A trace names windows and drawing objects by their values alone, so no two may share one,
+// and a destroyed window's value must not come back.
+TEST_F(WindowServiceTest, WindowsAndDrawingObjectsNeverShareAHandleValue) {
+    std::vector<uint32_t> values;
+    for (int stock : {WHITE_BRUSH, BLACK_BRUSH, NULL_BRUSH, WHITE_PEN, BLACK_PEN, NULL_PEN,
+                      SYSTEM_FONT, DEFAULT_PALETTE})
+        values.push_back(GetStockObject(stock).value);
+    const HWND first = Create();
+    const HDC dc = GetDC(first);
+    const HPEN pen = CreatePen(PS_SOLID, 1, 0);
+    const HWND second = Create();
+    const HDC memory = CreateCompatibleDC(dc);
+    values.insert(values.end(), {first.value, dc.value, pen.value, second.value, memory.value});
+    ASSERT_TRUE(DestroyWindow(first));
+    const HWND third = Create();
+    values.push_back(third.value);
+    std::vector<uint32_t> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+    EXPECT_EQ(std::count(values.begin(), values.end(), 0u), 0);
+    EXPECT_FALSE(IsWindow(first));
+    EXPECT_TRUE(IsWindow(second));
+    EXPECT_TRUE(IsWindow(third));
+    DeleteDC(memory);
+    DeleteObject(pen);
 }
 
 TEST_F(WindowServiceTest, InvalidArgumentsAreIgnored) {
