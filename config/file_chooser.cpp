@@ -30,7 +30,8 @@ constexpr const char* kPatternTooLong =
     "ファイル名のパターンが長すぎます。\n\n13 バイト (半角 13 文字) 以内で指定してください。";
 constexpr const char* kDirectoryTooLong =
     "ディレクトリ名が長すぎます。\n\n"
-    "ディレクトリ名とパターンを合わせて 131 バイト (半角 131 文字) 以内にしてください。";
+    "ディレクトリ名は 127 バイト、パターンと合わせて 131 バイト (半角の文字数) "
+    "以内にしてください。";
 
 void Refuse(HWND dialog, const char* text) {
     MessageBox(dialog, text, kCaption, MB_OK | MB_ICONEXCLAMATION);
