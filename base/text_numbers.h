@@ -4,6 +4,9 @@
 //   ParseUnsignedPrefix(text)  skips spaces and tabs, then reads decimal digits; the value is
 //                              taken modulo 2^32, so a hundred digits wrap instead of overflowing.
 //                              No sign is accepted: "-5" has no digit and gives 0.
+//   ParseSignedPrefix(text)    the same with an optional + or - right before the digits ("- 5"
+//                              reads none); a '-' negates the value modulo 2^32 ("-1" gives
+//                              0xFFFFFFFF), so its low 16 bits are the number modulo 65536.
 //   ParseHexPrefix(text)       the C library's strtoul(text, 16) on a 32-bit unsigned long:
 //                              skips white space (space, \t \n \v \f \r), takes an optional + or
 //                              -, an optional 0x or 0X, then hexadecimal digits of either case.
@@ -31,6 +34,15 @@ constexpr bool IsProfileBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
+// White space as the C library's isspace sees it in the "C" locale.
+constexpr bool IsCSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+constexpr bool IsDecimalDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
 constexpr int HexDigitValue(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -41,17 +53,13 @@ constexpr int HexDigitValue(char c) {
     return -1;
 }
 
-// Decimal digits after spaces and tabs, modulo 2^32.
-constexpr PrefixNumber ParseUnsignedPrefix(std::string_view text) {
+// The decimal digits from text[i] on, modulo 2^32; no number (all 0) when there is none.
+constexpr PrefixNumber ReadDecimalDigits(std::string_view text, size_t i) {
     PrefixNumber result;
-    size_t i = 0;
-    while (i < text.size() && IsProfileBlank(text[i]))
-        ++i;
     uint32_t value = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+    for (; i < text.size() && IsDecimalDigit(text[i]); ++i) {
         value = value * 10u + static_cast<uint32_t>(text[i] - '0');  // unsigned: wraps
         ++result.digits;
-        ++i;
     }
     if (result.digits > 0) {
         result.value = value;
@@ -60,11 +68,35 @@ constexpr PrefixNumber ParseUnsignedPrefix(std::string_view text) {
     return result;
 }
 
+constexpr size_t SkipProfileBlanks(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && IsProfileBlank(text[i]))
+        ++i;
+    return i;
+}
+
+// Decimal digits after spaces and tabs, modulo 2^32.
+constexpr PrefixNumber ParseUnsignedPrefix(std::string_view text) {
+    return ReadDecimalDigits(text, SkipProfileBlanks(text));
+}
+
+// Decimal digits after spaces, tabs and an optional sign, modulo 2^32; see the file comment.
+constexpr PrefixNumber ParseSignedPrefix(std::string_view text) {
+    size_t i = SkipProfileBlanks(text);
+    const bool negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    PrefixNumber result = ReadDecimalDigits(text, i);
+    if (negative)
+        result.value = 0u - result.value;  // unsigned: wraps
+    return result;
+}
+
 // Hexadecimal as strtoul(text, 16) with 32-bit results; see the file comment.
 constexpr PrefixNumber ParseHexPrefix(std::string_view text) {
     PrefixNumber result;
     size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+    while (i < text.size() && IsCSpace(text[i]))
         ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {

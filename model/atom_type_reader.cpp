@@ -1,6 +1,5 @@
 #include "model/atom_type_reader.h"
 
-#include <cstring>
 #include <string_view>
 
 #include "base/text_numbers.h"
@@ -36,10 +35,7 @@ void ApplyAtomTypeLine(std::string_view line) {
 }  // namespace
 
 int16_t ReadAtomTypeFile() {
-    char name[FileNameCapacity];
-    std::memcpy(name, SaverSettings.AtomTypeFileName, sizeof name);
-    name[FileNameCapacity - 1] = '\0';
-    std::FILE* file = OpenDataFile(name);
+    std::FILE* file = OpenDataFile(SaverSettings.AtomTypeFileName, FileNameCapacity - 1);
     if (file == nullptr)
         return AtomTypeCannotRead;
     int16_t result = AtomTypeReadOk;

@@ -102,10 +102,7 @@ void AssignElements() {
 }
 
 int16_t ReadPdbFile() {
-    char name[FileNameCapacity];
-    std::memcpy(name, SaverSettings.PdbFileName, sizeof name);
-    name[FileNameCapacity - 1] = '\0';
-    std::FILE* file = OpenDataFile(name);
+    std::FILE* file = OpenDataFile(SaverSettings.PdbFileName, FileNameCapacity - 1);
     if (file == nullptr)
         return PdbCannotRead;
     MoleculeModel.AtomCount = 0;

@@ -4,17 +4,22 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <string>
 #include <system_error>
 
 #include "base/numeric.h"
+#include "base/text_numbers.h"
 
 namespace qb {
 
-std::FILE* OpenDataFile(const char* name) {
-    std::error_code error;
-    if (name == nullptr || !std::filesystem::is_regular_file(name, error))
+std::FILE* OpenDataFile(const char* name, size_t size) {
+    if (name == nullptr)
         return nullptr;
-    return std::fopen(name, "rb");
+    const std::string path(name, strnlen(name, size));
+    std::error_code error;
+    if (path.empty() || !std::filesystem::is_regular_file(path, error))
+        return nullptr;
+    return std::fopen(path.c_str(), "rb");
 }
 
 LineStatus ReadTextLine(std::FILE* file, char (&buffer)[LineBufferSize], std::string_view* line) {
@@ -37,30 +42,14 @@ void CutField(char* dest, std::string_view line, int start, int length) {
     dest[field.size()] = '\0';
 }
 
-static bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 int16_t FieldInteger(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    uint32_t value = 0;  // kept below 65536, so any number of digits is fine
-    for (; i < text.size() && IsDigit(text[i]); ++i)
-        value = (value * 10u + static_cast<uint32_t>(text[i] - '0')) & 0xFFFFu;
-    if (negative)
-        value = (0x10000u - value) & 0xFFFFu;
-    return WrapInt16(value);
+    // Modulo 2^32 keeps the low 16 bits right, so any number of digits is fine.
+    return WrapInt16(ParseSignedPrefix(text).value);
 }
 
 float FieldDecimal(std::string_view text) {
     size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+    while (i < text.size() && IsCSpace(text[i]))
         ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
@@ -73,14 +62,14 @@ float FieldDecimal(std::string_view text) {
     int64_t magnitude = 0;
     bool significant = false;
     int digits = 0;
-    for (; i < text.size() && IsDigit(text[i]); ++i, ++digits) {
+    for (; i < text.size() && IsDecimalDigit(text[i]); ++i, ++digits) {
         significant = significant || text[i] != '0';
         if (significant && magnitude < 1000000000)
             ++magnitude;
     }
     if (i < text.size() && text[i] == '.') {
         ++i;
-        for (; i < text.size() && IsDigit(text[i]); ++i, ++digits) {
+        for (; i < text.size() && IsDecimalDigit(text[i]); ++i, ++digits) {
             if (!significant && text[i] == '0' && magnitude > -1000000000)
                 --magnitude;
             significant = significant || text[i] != '0';
@@ -98,7 +87,7 @@ float FieldDecimal(std::string_view text) {
         }
         int64_t exponent = 0;
         const size_t exponentBegin = j;
-        for (; j < text.size() && IsDigit(text[j]); ++j)
+        for (; j < text.size() && IsDecimalDigit(text[j]); ++j)
             if (exponent < 1000000000)
                 exponent = exponent * 10 + (text[j] - '0');
         if (j > exponentBegin) {

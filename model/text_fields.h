@@ -12,6 +12,7 @@
 // refused, so that nothing can block or stream endlessly), in binary mode.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
@@ -22,8 +23,9 @@ constexpr int LineBufferSize = 255;  // 254 characters and NUL
 
 enum class LineStatus { Read, End, Error };  // a line was read; end of file; read error
 
-// Opens name for reading ("rb") when it names a regular file; nullptr otherwise.
-std::FILE* OpenDataFile(const char* name);
+// Opens name for reading ("rb") when it names a regular file; nullptr otherwise. At most size
+// bytes of name are read, so a fixed name buffer without a terminator is cut, not overrun.
+std::FILE* OpenDataFile(const char* name, size_t size = SIZE_MAX);
 // Reads the next line (piece) into buffer; line views its text up to the first NUL.
 LineStatus ReadTextLine(std::FILE* file, char (&buffer)[LineBufferSize], std::string_view* line);
 
