@@ -15,7 +15,7 @@
 #include "render/palette.h"
 #include "saver/frame_driver.h"
 #include "saver/settings.h"
-#include "tests/render/lines/lines_fixture.h"
+#include "tests/render/render_fixture.h"
 #include "tests/support/golden.h"
 
 namespace qb::test {
@@ -76,21 +76,6 @@ std::vector<std::string> TickTrace(const std::vector<std::string>& trace, int ti
     return lines;
 }
 
-std::vector<std::string> ReadLines(std::FILE* file) {
-    std::vector<std::string> lines;
-    std::rewind(file);
-    std::string line;
-    for (int c; (c = std::fgetc(file)) != EOF;) {
-        if (c == '\n') {
-            lines.push_back(line);
-            line.clear();
-        } else {
-            line += static_cast<char>(c);
-        }
-    }
-    return lines;
-}
-
 struct TracedRun {
     SaverFrame frame;
     std::vector<std::string> trace;
@@ -100,8 +85,8 @@ struct TracedRun {
 
 TracedRun RunTraced(SaverFrameRun run, int mode, COLORREF mono = 0x00FFFFFF) {
     TracedRun result;
-    std::FILE* sink = std::tmpfile();
-    run.trace = sink;
+    MemoryTrace sink;
+    run.trace = sink.file();
     run.afterTick = [&](HWND, int tick) {
         if (tick == run.ticks) {
             result.expected = ExpectedLines(mode, mono);
@@ -109,10 +94,7 @@ TracedRun RunTraced(SaverFrameRun run, int mode, COLORREF mono = 0x00FFFFFF) {
         }
     };
     result.frame = RenderSaverFrame(run);
-    if (sink != nullptr) {
-        result.trace = ReadLines(sink);
-        std::fclose(sink);
-    }
+    result.trace = sink.Lines();
     return result;
 }
 
@@ -144,16 +126,11 @@ TEST(LineFrames, AFrameLeavesNoObjectAlive) {
     run.depth = 8;
     run.ticks = 3;
     std::vector<GdiObjectCounts> counts;
-    run.afterTick = [&](HWND, int) { counts.push_back(GetGdiObjectCounts()); };
-    const SaverFrame frame = RenderSaverFrame(run);
-    ASSERT_TRUE(frame.ran);
+    RenderCheckingObjects(run, &counts);
+    // What stays between frames is the set-up: the palette, and no pen.
     ASSERT_EQ(counts.size(), 3u);
-    // What the first tick set up stays; every frame after it makes and frees its own pens.
-    EXPECT_EQ(counts[1], counts[0]);
-    EXPECT_EQ(counts[2], counts[0]);
     EXPECT_EQ(counts[0].pens, 0);
     EXPECT_EQ(counts[0].palettes, 1);
-    EXPECT_EQ(frame.session.countsAfter, frame.session.countsBefore);
 }
 
 TEST(LineFrames, ThePaletteIsRealisedInTheWindowThenTheBackBufferOnce) {
@@ -244,7 +221,7 @@ TEST_P(LineGoldenTest, MatchesTheStoredFrame) {
         run.pdbFile = kBorneol;
     run.depth = depth;
     run.ticks = 3;
-    const SaverFrame frame = RenderSaverFrame(run);
+    const SaverFrame frame = RenderCheckingObjects(run);
     ASSERT_TRUE(frame.ran);
     const std::string name = "lines-" + std::string(borneol ? "borneol" : "demo") + "-mode" +
                              std::to_string(mode) + "-" + std::to_string(depth);

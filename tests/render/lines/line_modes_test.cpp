@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "render/line_modes.h"
-#include "tests/render/lines/lines_fixture.h"
+#include "tests/render/render_fixture.h"
 
 namespace qb::test {
 namespace {
@@ -56,12 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProjectCase{"bad element", 1.0f, 1.0f, 1.0f, 100, 10.0f, 4.0f, 64, 48, {42, 14, 10, 0}},
         ProjectCase{"negative element", 1.0f, 1.0f, 1.0f, -1, 10.0f, 4.0f, 64, 48, {42, 14, 10, 0}},
         ProjectCase{"zero divisor", 1.0f, 1.0f, 1.0f, 6, 10.0f, 0.0f, 64, 48, {42, 14, 10, 0}}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& ch : name)
-            ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-        return name;
-    });
+    [](const auto& info) { return CaseName(info.param.what); });
 
 TEST(SplitCoordinate, SplitsAtTheRatioOfTheRadiiIn16And32Bits) {
     struct Case {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "render/palette.h"
-#include "tests/render/lines/lines_fixture.h"
+#include "tests/render/render_fixture.h"
 
 namespace qb::test {
 namespace {

@@ -2,9 +2,6 @@
 // frames against golden files.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -12,7 +9,7 @@
 #include "render/palette.h"
 #include "render/space_fill.h"
 #include "render/sphere_cut.h"
-#include "tests/render/spacefill/spacefill_fixture.h"
+#include "tests/render/render_fixture.h"
 #include "tests/support/golden.h"
 
 namespace qb::test {
@@ -145,10 +142,7 @@ class FrameTest : public SpaceFillTest {
   protected:
     // A BackBuffer of the window's size, cleared black, and the space-filling images of atoms.
     void Scene(std::initializer_list<AtomRecord> atoms, float scale = 10) {
-        CreateModelPalette(window_);
-        HDC dc = GetDC(window_);
-        CreateBackBuffer(dc);
-        ReleaseDC(window_, dc);
+        MakeBackBuffer();
         PatBlt(FrameDriver.BackBuffer.dc, 0, 0, FrameDriver.ClientWidth, FrameDriver.ClientHeight,
                BLACKNESS);
         ViewScale = scale;
@@ -163,36 +157,14 @@ class FrameTest : public SpaceFillTest {
         ASSERT_EQ(BuildSpaceFillSprites(), 0);
     }
 
-    void TearDown() override {
-        ReleaseSphereSprites();
-        SpaceFillTest::TearDown();
-    }
-
     COLORREF At(int x, int y) { return GetPixel(FrameDriver.BackBuffer.dc, x, y); }
 
     std::vector<std::string> TracedFrame() {
-        char* text = nullptr;
-        size_t size = 0;
-        std::FILE* sink = open_memstream(&text, &size);
-        SetGdiTrace(sink);
+        StartTrace();
         DrawSpaceFillFrame();
-        SetGdiTrace(nullptr);
-        std::fclose(sink);
-        std::istringstream in(std::string(text, size));
-        std::free(text);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
+        return StopTrace();
     }
 };
-
-int Count(const std::vector<std::string>& lines, const std::string& call) {
-    int n = 0;
-    for (const std::string& line : lines)
-        n += line.rfind(call + " ", 0) == 0;
-    return n;
-}
 
 TEST_F(FrameTest, NoAtomsDrawNothing) {
     Scene({});
@@ -206,13 +178,7 @@ TEST_F(FrameTest, OneAtomIsCopiedThroughItsDisc) {
     const std::vector<std::string> trace = TracedFrame();
     EXPECT_EQ(GetGdiObjectCounts(), before);
     // The mask: made, cleared, given its disc; then three copies and the release.
-    std::vector<std::string> calls;
-    for (const std::string& line : trace) {
-        std::istringstream words(line);
-        std::string name;
-        words >> name;
-        calls.push_back(name);
-    }
+    const std::vector<std::string> calls = CallNames(trace);
     const std::vector<std::string> expected = {"CreateCompatibleDC",
                                                "CreateCompatibleBitmap",
                                                "SelectObject",
@@ -263,7 +229,7 @@ TEST_F(FrameTest, SpheresApartInDepthAreNotCut) {
     Scene({AtomRecord{1, -0.6f, 0, -3, FarRow}, AtomRecord{2, 0.6f, 0, 0, NearRow}});
     ASSERT_EQ(DepthReach, 27);
     const std::vector<std::string> trace = TracedFrame();
-    EXPECT_EQ(Count(trace, "SetPixel"), 0);
+    EXPECT_EQ(TracedCalls(trace, "SetPixel").size(), 0u);
     EXPECT_GT(GetRValue(At(30, 32)), 0u);
     EXPECT_EQ(GetBValue(At(30, 32)), 0u);
 }
@@ -277,8 +243,8 @@ TEST_F(FrameTest, AtomsBelowOnePixelAreNeitherDrawnNorCut) {
     ASSERT_EQ(BuildSpaceFillSprites(), 0);
     const std::vector<std::string> trace = TracedFrame();
     EXPECT_EQ(ScreenSpheres[0].r, 0);
-    EXPECT_EQ(Count(trace, "CreateCompatibleBitmap"), 1);
-    EXPECT_EQ(Count(trace, "SetPixel"), 0);
+    EXPECT_EQ(TracedCalls(trace, "CreateCompatibleBitmap").size(), 1u);
+    EXPECT_EQ(TracedCalls(trace, "SetPixel").size(), 0u);
 
     OpenMask(10);
     CutRecord q;
@@ -302,15 +268,8 @@ TEST_P(SpaceFillGoldenTest, MatchesTheStoredFrame) {
     run.width = 200;
     run.height = 150;
     run.ticks = 3;
-    std::vector<GdiObjectCounts> counts;
-    run.afterTick = [&](HWND, int) { counts.push_back(GetGdiObjectCounts()); };
-    const SaverFrame frame = RenderSaverFrame(run);
+    const SaverFrame frame = RenderCheckingObjects(run);
     ASSERT_TRUE(frame.ran);
-    // What the first tick set up stays; every frame frees what it made.
-    ASSERT_EQ(counts.size(), 3u);
-    EXPECT_EQ(counts[1], counts[0]);
-    EXPECT_EQ(counts[2], counts[0]);
-    EXPECT_EQ(frame.session.countsAfter, frame.session.countsBefore);
     std::string name = molecule;
     name = name.substr(0, name.find('.'));
     EXPECT_TRUE(MatchesGolden(frame.image, "spacefill-" + name + "-" + std::to_string(depth)));

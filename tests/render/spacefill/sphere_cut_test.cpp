@@ -3,15 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "render/sphere_cut.h"
-#include "tests/render/spacefill/spacefill_fixture.h"
+#include "tests/render/render_fixture.h"
 
 namespace qb::test {
 namespace {
@@ -392,23 +390,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, CutCaseTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CutTest, PaintsOnlyBlackPixels) {
-    char* text = nullptr;
-    size_t size = 0;
-    std::FILE* trace = open_memstream(&text, &size);
     PlacePair({30, 50, 0, -20, -20});
     OpenMask(30);
-    SetGdiTrace(trace);
+    StartTrace();
     CutIntersection(SpriteMask, 1, 0);
-    SetGdiTrace(nullptr);
-    std::fclose(trace);
-    std::istringstream lines(std::string(text, size));
-    std::free(text);
-    int calls = 0;
-    for (std::string line; std::getline(lines, line); ++calls) {
+    const std::vector<std::string> trace = StopTrace();
+    for (const std::string& line : trace) {
         ASSERT_EQ(line.rfind("SetPixel ", 0), 0u) << line;
         ASSERT_EQ(line.substr(line.size() - 11), " 0x00000000") << line;
     }
-    EXPECT_GT(calls, 1000);
+    EXPECT_GT(trace.size(), 1000u);
 }
 
 // Inputs that are not numbers, or beyond any screen, leave the mask as it was.

@@ -3,7 +3,7 @@
 
 #include "render/ball_stick.h"
 #include "render/shaded_sticks.h"
-#include "tests/render/spheres/spheres_fixture.h"
+#include "tests/render/render_fixture.h"
 
 namespace qb::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "render/shaded_sticks.h"
-#include "tests/render/spheres/spheres_fixture.h"
+#include "tests/render/render_fixture.h"
 
 namespace qb::test {
 namespace {

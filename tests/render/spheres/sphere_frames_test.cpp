@@ -2,16 +2,13 @@
 // images cannot be built, the objects left after the run, and golden frames on every display.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "render/sphere_sprites.h"
 #include "saver/frame_driver.h"
 #include "saver/settings.h"
-#include "tests/render/spheres/spheres_fixture.h"
+#include "tests/render/render_fixture.h"
 #include "tests/support/golden.h"
 
 namespace qb::test {
@@ -19,33 +16,6 @@ namespace {
 
 const std::string kFifteenElements =
     std::string(QB_TEST_DIR) + "/render/spheres/fifteen_elements.pdb";
-
-// The trace of a whole run, kept in memory.
-class TraceSink {
-  public:
-    TraceSink() : file_(open_memstream(&text_, &size_)) {}
-    ~TraceSink() {
-        if (file_ != nullptr)
-            std::fclose(file_);
-        std::free(text_);
-    }
-    TraceSink(const TraceSink&) = delete;
-    TraceSink& operator=(const TraceSink&) = delete;
-    std::FILE* file() { return file_; }
-    std::vector<std::string> Lines() {
-        std::fflush(file_);
-        std::vector<std::string> lines;
-        std::istringstream in(std::string(text_, size_));
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
-
-  private:
-    char* text_ = nullptr;
-    size_t size_ = 0;
-    std::FILE* file_;
-};
 
 // Copies of the BackBuffer to the window: one per frame drawn.
 size_t PresentedFrames(const std::vector<std::string>& trace) {
@@ -90,7 +60,7 @@ TEST_P(SpriteFallbackTest, FifteenElementsFallBackFromTheFirstFrame) {
         spritesSeen = SpriteCount;
         setAside = FrameDriver.TicksSetAside;
     };
-    TraceSink sink;
+    MemoryTrace sink;
     run.trace = sink.file();
     const SaverFrame failed = RenderSaverFrame(run);
     ASSERT_TRUE(failed.ran);
@@ -151,20 +121,12 @@ TEST_P(SphereGoldenTest, MatchesTheGoldenFrame) {
     run.width = 320;
     run.height = 240;
     run.ticks = 3;
-    std::vector<GdiObjectCounts> counts;
     int16_t mode = 0;
-    run.afterTick = [&](HWND, int) {
-        counts.push_back(GetGdiObjectCounts());
-        mode = SaverSettings.DisplayMode;
-    };
-    const SaverFrame frame = RenderSaverFrame(run);
+    run.afterTick = [&](HWND, int) { mode = SaverSettings.DisplayMode; };
+    const SaverFrame frame = RenderCheckingObjects(run);
     ASSERT_TRUE(frame.ran);
     EXPECT_EQ(mode, c.mode);  // the images were built
     EXPECT_TRUE(frame.session.boxes.empty());
-    ASSERT_EQ(counts.size(), 3u);
-    EXPECT_EQ(counts[1], counts[0]);
-    EXPECT_EQ(counts[2], counts[0]);
-    EXPECT_EQ(frame.session.countsAfter, frame.session.countsBefore);
     EXPECT_TRUE(MatchesGolden(frame.image, GoldenName(c)));
 }
 
@@ -179,10 +141,7 @@ std::vector<GoldenCase> GoldenCases() {
 
 INSTANTIATE_TEST_SUITE_P(Frames, SphereGoldenTest, ::testing::ValuesIn(GoldenCases()),
                          [](const auto& info) {
-                             std::string name = GoldenName(info.param).substr(8);
-                             for (char& ch : name)
-                                 ch = ch == '-' ? '_' : ch;
-                             return name;
+                             return CaseName(GoldenName(info.param).substr(8));
                          });
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "render/sphere_sprites.h"
-#include "tests/render/spheres/spheres_fixture.h"
+#include "tests/render/render_fixture.h"
 
 namespace qb::test {
 namespace {
@@ -196,12 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Radius 0 always fires; the next ball is built with the halved divisor.
                       GuardCase{"radius zero", 10, {0, 3}, 1, 0.5f, {0, 6}},
                       GuardCase{"two zeros", 1, {0, 0, 3}, 1, 0.25f, {0, 0, 12}}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& ch : name)
-            ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-        return name;
-    });
+    [](const auto& info) { return CaseName(info.param.what); });
 
 // The image radius is the ceiling of the radius in pixels, formed in double precision; inputs
 // that are not sizes give an empty image and huge ones are capped.
