@@ -510,6 +510,36 @@ TEST_F(FillTest, SpansFollowTheSlopeFromTheirFirstRow) {
     }
 }
 
+// The fills leave out the columns outside the disc, which are black already. A curve wholly
+// beyond the mask on the far side must still remove every white pixel, from either side and by
+// full rows, for masks of any radius.
+TEST_F(FillTest, FillsReachEveryPixelOfTheDisc) {
+    for (int16_t R = 1; R <= 64; ++R) {
+        const float far = 2.0f * R;
+        AtomRecord down[CurvePoints], up[CurvePoints], below[CurvePoints];
+        for (int j = 0; j < CurvePoints; ++j) {
+            const float y = far - 0.4f * far * j;  // from +2R down to -2R
+            down[j] = P(far, y);                   // right of the mask, falling
+            up[j] = P(-far, -y);                   // left of it, rising
+            below[j] = P(0, -5.0f * R);            // under it
+        }
+        const struct {
+            const char* what;
+            void (*fill)(HDC, const AtomRecord*);
+            const AtomRecord* curve;
+        } cases[] = {{"left side", FillLeftSide, down},
+                     {"right side", FillRightSide, up},
+                     {"full rows", FillRightAndAbove, below}};
+        for (const auto& c : cases) {
+            OpenMask(R);
+            ASSERT_GT(WhiteCount(MaskRows()), 0);
+            c.fill(SpriteMask, c.curve);
+            ASSERT_EQ(WhiteCount(MaskRows()), 0) << c.what << ", R " << R << "\n"
+                                                 << Picture(MaskRows());
+        }
+    }
+}
+
 // Curves of any float values paint black pixels inside the mask and end.
 TEST_F(FillTest, ArbitraryCurvesEnd) {
     const float values[] = {kNaN, kInf, -kInf, 1e30f, -1e30f, 3e9f, -3e9f, 0.5f, -7.25f};

@@ -74,6 +74,30 @@ TEST_F(ShadedStickTest, AFlatStickIsDrawnOverTheNearerImageEndingOnItsRim) {
     EXPECT_EQ(BlitsAndLines(trace), expected);
 }
 
+// Tilted by dz 10 over dx 40 (cos phi 0.970 above cB 0.8207) the stick still waits for B's
+// image, and both ends curve back by the profiles times 5 sin phi = 1.2127: the start from
+// 12 + 5 * 0.6 * 0.970 = 14.91, the end from B's rim at 46.26. t = 5 .. 0 has k = 10, 8, .., 0.
+TEST_F(ShadedStickTest, ATiltedFlatStickCurvesBothEndsOverTheNearerImage) {
+    SetUpModel(2.0f, 1.0f, 9);
+    const std::vector<std::string> trace = DrawFrame(0);
+    const std::vector<TracedLine> lines = TracedLines(trace);
+    ASSERT_EQ(lines.size(), 12u);
+    const int starts[6] = {14, 14, 13, 13, 13, 13};  // 14.91 - 0, 0.728, 0.970, 1.112, ...
+    const int ends[6] = {46, 46, 45, 45, 45, 45};    // 46.26 - 0, 0.204, 0.367, 0.469, ...
+    for (int n = 0; n < 6; ++n) {
+        const int t = 5 - n;
+        for (int side = 0; side < 2; ++side) {
+            const int y = side == 0 ? 24 - t : 24 + t;
+            EXPECT_EQ(lines[2 * n + side],
+                      (TracedLine{starts[n], y, ends[n], y, 2, lines[2 * n].colour}))
+                << "t " << t;
+        }
+    }
+    std::vector<std::string> expected(4, "BitBlt");
+    expected.insert(expected.end(), 12, "LineTo");
+    EXPECT_EQ(BlitsAndLines(trace), expected);
+}
+
 // With pen width 1 or 2 the half width is 1, cB is 1 and nothing waits: lines at offsets 1
 // in 0.24 of the colour, then the axis twice, from A's rim (12 + 5) to B's centre.
 TEST_F(ShadedStickTest, NarrowSticksAreDrawnBeforeTheNearerImage) {
