@@ -1,14 +1,11 @@
 // Arbitrary bytes as an atom-type file: read into the element table, then the demonstration
 // molecule's names are matched against the file's symbols and the molecule is fitted.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "fuzz/fuzz_support.h"
 #include "geometry/model_fitting.h"
 #include "model/atom_type_reader.h"
 #include "model/demo_molecule.h"
@@ -18,34 +15,12 @@
 #include "saver/frame_driver.h"
 #include "saver/settings.h"
 
-namespace {
-
-std::string MakeDirectory() {
-    std::string pattern = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
-    pattern += "/qb_atom_type_fuzz_XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr)
-        std::abort();
-    return pattern;
-}
-
-void Check(bool condition) {
-    if (!condition)
-        std::abort();
-}
-
-}  // namespace
+using qb::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = MakeDirectory() + "/atoms.wfw";
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    const std::string path = qb::fuzz::WriteInputFile("atoms.wfw", data, size);
 
-    qb::ResetMoleculeModel();
-    qb::ResetElementTable();
-    qb::ResetSaverSettings();
-    qb::ResetModelFitting();
+    qb::ResetSaverProcess();
     qb::SaverSettings.UseAtomTypeFile = -1;
     std::snprintf(qb::SaverSettings.AtomTypeFileName, qb::FileNameCapacity, "%s", path.c_str());
     qb::FrameDriver.ScreenRadius = 240;

@@ -1,13 +1,10 @@
 // Arbitrary bytes as a PDB file: read, elements assigned, the whole load sequence with its
 // fallback, then a few rotation steps. The model must stay inside its limits throughout.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "fuzz/fuzz_support.h"
 #include "geometry/model_fitting.h"
 #include "geometry/rotation.h"
 #include "model/element_table.h"
@@ -19,18 +16,7 @@
 
 namespace {
 
-std::string MakeDirectory() {
-    std::string pattern = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
-    pattern += "/qb_pdb_fuzz_XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr)
-        std::abort();
-    return pattern;
-}
-
-void Check(bool condition) {
-    if (!condition)
-        std::abort();
-}
+using qb::fuzz::Check;
 
 // AtomCount in range, every element a table row, every number present once.
 void CheckModel() {
@@ -48,16 +34,9 @@ void CheckModel() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = MakeDirectory() + "/molecule.pdb";
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    const std::string path = qb::fuzz::WriteInputFile("molecule.pdb", data, size);
 
-    qb::ResetMoleculeModel();
-    qb::ResetElementTable();
-    qb::ResetSaverSettings();
-    qb::ResetModelFitting();
+    qb::ResetSaverProcess();
     qb::SaverSettings.UsePdbFile = -1;
     std::snprintf(qb::SaverSettings.PdbFileName, qb::FileNameCapacity, "%s", path.c_str());
     // Modes 1 to 3: there is no window here for the sphere images of modes 4 to 7.
