@@ -8,67 +8,22 @@
 // number made during the measured frames (after one warm-up frame) and must stay 0.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <string>
-
 #include "bench/counting_allocator.h"
-#include "model/molecule_model.h"
-#include "platform/headless/headless_session.h"
-#include "platform/profile/profile.h"
+#include "bench/saver_bench.h"
 #include "saver/frame_driver.h"
-#include "saver/settings.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 void BM_Frame(benchmark::State& state) {
     const int mode = static_cast<int>(state.range(0));
-    const fs::path dir =
-        fs::temp_directory_path() / ("qb-bench-ball-stick-" + std::to_string(mode));
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-    fs::create_directories(dir);
-    const fs::path pdb = dir / "bucky.pdb";
-    fs::copy_file(fs::path(QB_DATA_DIR) / "pdb" / "bucky.pdb", pdb,
-                  fs::copy_options::overwrite_existing, ignored);
-    qb::SetWindowsDirectory(dir.string());
-    const char* section = "ScreenSaver.QUILLORBAN";
-    qb::WritePrivateProfileString(section, "表示モード", std::to_string(mode).c_str(),
-                                  "control.ini");
-    qb::WritePrivateProfileString(section, "分子選択", "1", "control.ini");
-    qb::WritePrivateProfileString(section, "pdbfile", pdb.c_str(), "control.ini");
-
-    qb::ResetSaverProcess();
-    qb::HeadlessSessionOptions options;
-    options.procedure = qb::SCREENSAVERPROC;
-    options.width = 1920;
-    options.height = 1080;
-    options.depth = 32;
-    options.windowsDirectory = dir.string();
-    options.ticks = 1;
     long allocations = -1;
-    bool measured = false;
-    options.afterTick = [&](qb::HWND, int) {
-        if (qb::MoleculeModel.AtomCount != 60 || qb::SaverSettings.DisplayMode != mode) {
-            state.SkipWithError("bucky.pdb was not loaded in the mode asked for");
-            measured = true;
-            return false;
-        }
+    qb::bench::RunSaverBenchmark(state, mode, "bucky.pdb", 60, [&] {
         qb::ComposeFrame();  // warm-up: the bitmap pool fills
         qb::bench::StartCountingAllocations();
         for (auto _ : state)
             qb::ComposeFrame();
         allocations = qb::bench::StopCountingAllocations();
-        measured = true;
-        return false;
-    };
-    qb::RunHeadlessSession(options);
-    if (!measured)
-        state.SkipWithError("the saver drew no first frame");
-    qb::ResetSaverProcess();
-    qb::SetWindowsDirectory("");
-    fs::remove_all(dir, ignored);
+    });
     state.counters["heap_allocations"] = static_cast<double>(allocations);
 }
 

@@ -10,19 +10,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
+#include <cstdlib>
 #include <string>
 
 #include "bench/counting_allocator.h"
-#include "model/molecule_model.h"
-#include "platform/headless/headless_session.h"
-#include "platform/profile/profile.h"
+#include "bench/saver_bench.h"
+#include "platform/gdi/gdi.h"
 #include "saver/frame_driver.h"
-#include "saver/settings.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // Counts the lines of the call trace that are SetPixel calls.
 long CountSetPixels() {
@@ -44,36 +40,9 @@ long CountSetPixels() {
 
 void BM_SpaceFillFrame(benchmark::State& state) {
     const bool turn = state.range(0) != 0;
-    const fs::path dir = fs::temp_directory_path() / "qb-bench-space-fill";
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-    fs::create_directories(dir);
-    const fs::path pdb = dir / "hsg1_sm.pdbqt";
-    fs::copy_file(fs::path(QB_DATA_DIR) / "pdb" / "hsg1_sm.pdbqt", pdb,
-                  fs::copy_options::overwrite_existing, ignored);
-    qb::SetWindowsDirectory(dir.string());
-    const char* section = "ScreenSaver.QUILLORBAN";
-    qb::WritePrivateProfileString(section, "表示モード", "6", "control.ini");
-    qb::WritePrivateProfileString(section, "分子選択", "1", "control.ini");
-    qb::WritePrivateProfileString(section, "pdbfile", pdb.c_str(), "control.ini");
-
-    qb::ResetSaverProcess();
-    qb::HeadlessSessionOptions options;
-    options.procedure = qb::SCREENSAVERPROC;
-    options.width = 1920;
-    options.height = 1080;
-    options.depth = 32;
-    options.windowsDirectory = dir.string();
-    options.ticks = 1;
     long allocations = -1;
     long cutPixels = -1;
-    bool measured = false;
-    options.afterTick = [&](qb::HWND, int) {
-        measured = true;
-        if (qb::MoleculeModel.AtomCount != 150 || qb::SaverSettings.DisplayMode != 6) {
-            state.SkipWithError("hsg1_sm.pdbqt was not loaded in mode 6");
-            return false;
-        }
+    qb::bench::RunSaverBenchmark(state, 6, "hsg1_sm.pdbqt", 150, [&] {
         cutPixels = CountSetPixels();
         qb::ComposeFrame();  // warm-up: the bitmap pool fills
         qb::bench::StartCountingAllocations();
@@ -84,14 +53,7 @@ void BM_SpaceFillFrame(benchmark::State& state) {
                 qb::ComposeFrame();
         }
         allocations = qb::bench::StopCountingAllocations();
-        return false;
-    };
-    qb::RunHeadlessSession(options);
-    if (!measured)
-        state.SkipWithError("the saver drew no first frame");
-    qb::ResetSaverProcess();
-    qb::SetWindowsDirectory("");
-    fs::remove_all(dir, ignored);
+    });
     state.counters["heap_allocations"] = static_cast<double>(allocations);
     state.counters["cut_pixels"] = static_cast<double>(cutPixels);
 }
