@@ -155,37 +155,36 @@ void AdvanceFrame(int16_t stepX, int16_t stepY, int16_t stepZ) {
 
 void ComposeFrame() {
     ClearBackBuffer();
-    const AtomRecord* atoms = MoleculeModel.ViewAtoms;
+    // One call per atom, i = 0, 1, ... in the depth order of ViewAtoms (back to front).
     const int count = std::clamp<int>(MoleculeModel.AtomCount, 0, MaxAtoms);
+    const auto eachAtom = [count](auto draw) {
+        for (int i = 0; i < count; ++i)
+            draw(MoleculeModel.ViewAtoms, i);
+    };
     switch (SaverSettings.DisplayMode) {
         case 1: {
             const COLORREF colour = SaverSettings.InvertBackground != 0 ? 0x00000000u : 0x00FFFFFFu;
-            for (int i = 0; i < count; ++i)
-                DrawMonoLineAtom(atoms, i, colour);
+            eachAtom(
+                [colour](const AtomRecord* atoms, int i) { DrawMonoLineAtom(atoms, i, colour); });
             break;
         }
         case 2:
-            for (int i = 0; i < count; ++i)
-                DrawColorLineAtom(atoms, i);
+            eachAtom(DrawColorLineAtom);
             break;
         case 3:
-            for (int i = 0; i < count; ++i)
-                DrawBallStickAtom(atoms, i);
+            eachAtom(DrawBallStickAtom);
             break;
         case 4:
-            for (int i = 0; i < count; ++i)
-                DrawSpriteBallStickAtom(atoms, i);
+            eachAtom(DrawSpriteBallStickAtom);
             break;
         case 5:
-            for (int i = 0; i < count; ++i)
-                DrawShadedStickAtom(atoms, i, 0);
+            eachAtom([](const AtomRecord* atoms, int i) { DrawShadedStickAtom(atoms, i, 0); });
             break;
         case 6:
-            DrawSpaceFillFrame();
+            DrawSpaceFillFrame();  // it visits the atoms itself
             break;
         case 7:
-            for (int i = 0; i < count; ++i)
-                DrawShadedStickAtom(atoms, i, 1);
+            eachAtom([](const AtomRecord* atoms, int i) { DrawShadedStickAtom(atoms, i, 1); });
             break;
         default:
             break;  // only the cleared background

@@ -139,6 +139,23 @@ bool TakeDueTimer(uint64_t now, MSG* msg) {
     return true;
 }
 
+enum class Pending { None, Message, Quit };
+
+// Takes the oldest posted message, else a WM_QUIT that PostQuitMessage left pending.
+Pending TakePending(MSG* msg) {
+    if (!g_posted.empty()) {
+        *msg = g_posted.front();
+        g_posted.pop_front();
+        return Pending::Message;
+    }
+    if (g_quitPending) {
+        g_quitPending = false;
+        *msg = MSG{HWND(), WM_QUIT, static_cast<WPARAM>(g_quitCode), 0};
+        return Pending::Quit;
+    }
+    return Pending::None;
+}
+
 void WindowSurfaceChanged(SurfaceId surface) {
     Backend* backend = CurrentBackend();
     if (backend == nullptr || surface == 0)
@@ -342,16 +359,9 @@ BOOL GetMessage(MSG* msg) {
     if (msg == nullptr)
         return FALSE;
     for (;;) {
-        if (!g_posted.empty()) {
-            *msg = g_posted.front();
-            g_posted.pop_front();
-            return TRUE;
-        }
-        if (g_quitPending) {
-            g_quitPending = false;
-            *msg = MSG{HWND(), WM_QUIT, static_cast<WPARAM>(g_quitCode), 0};
-            return FALSE;
-        }
+        const Pending pending = TakePending(msg);
+        if (pending != Pending::None)
+            return pending == Pending::Message ? TRUE : FALSE;
         if (TakeDueTimer(Now(), msg))
             return TRUE;
         Backend* backend = CurrentBackend();
@@ -375,16 +385,8 @@ BOOL GetMessage(MSG* msg) {
 BOOL PeekMessage(MSG* msg) {
     if (msg == nullptr)
         return FALSE;
-    if (!g_posted.empty()) {
-        *msg = g_posted.front();
-        g_posted.pop_front();
+    if (TakePending(msg) != Pending::None)
         return TRUE;
-    }
-    if (g_quitPending) {
-        g_quitPending = false;
-        *msg = MSG{HWND(), WM_QUIT, static_cast<WPARAM>(g_quitCode), 0};
-        return TRUE;
-    }
     return TakeDueTimer(Now(), msg) ? TRUE : FALSE;
 }
 
