@@ -92,17 +92,23 @@ constexpr PrefixNumber ParseSignedPrefix(std::string_view text) {
     return result;
 }
 
-// Hexadecimal as strtoul(text, 16) with 32-bit results; see the file comment.
-constexpr PrefixNumber ParseHexPrefix(std::string_view text) {
-    PrefixNumber result;
+// The position after leading white space (IsCSpace) and an optional + or -, as the C
+// library's number conversions skip them; *negative tells whether the sign was '-'.
+constexpr size_t SkipSpaceAndSign(std::string_view text, bool* negative) {
     size_t i = 0;
     while (i < text.size() && IsCSpace(text[i]))
         ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
+    *negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         ++i;
-    }
+    return i;
+}
+
+// Hexadecimal as strtoul(text, 16) with 32-bit results; see the file comment.
+constexpr PrefixNumber ParseHexPrefix(std::string_view text) {
+    PrefixNumber result;
+    bool negative = false;
+    size_t i = SkipSpaceAndSign(text, &negative);
     if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X'))
         i += 2;
     uint64_t value = 0;

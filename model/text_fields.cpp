@@ -48,14 +48,8 @@ int16_t FieldInteger(std::string_view text) {
 }
 
 float FieldDecimal(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && IsCSpace(text[i]))
-        ++i;
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
+    size_t i = SkipSpaceAndSign(text, &negative);
     const size_t begin = i;
     // The decimal magnitude (position of the first significant digit) decides between an
     // infinity and a zero when the value is beyond what a double holds.
