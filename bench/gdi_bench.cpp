@@ -1,7 +1,8 @@
 // Speed of the drawing service on a 1920 x 1080 display of 32 bits, beside the C library's
 // memset and memcpy of the same bytes: clearing (PatBlt), copying (BitBlt SRCCOPY), a frame's
-// clear and present, conversion to RGB, the per-atom mask of the sphere modes, ellipses and
-// bond lines.
+// clear and present (empty, and with a picture in the middle), conversion to RGB, the per-atom
+// mask of the sphere modes and its three masked blits alone, a cut mask painted by SetPixel,
+// ellipses, and bond lines of the widths the renderers use.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -102,6 +103,28 @@ void BM_FrameClearAndPresent(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameClearAndPresent)->Unit(benchmark::kMicrosecond);
 
+// The same with a picture drawn between the clear and the copy: a disc of radius r in the
+// middle of the frame, as a fitted molecule covers it (r = 540: the full height).
+void BM_FrameClearDrawPresent(benchmark::State& state) {
+    const int r = static_cast<int>(state.range(0));
+    Buffer back(kWidth, kHeight);
+    const SurfaceId window = CreateWindowSurface(kWidth, kHeight);
+    const HDC windowDc = CreateWindowDC(window);
+    const HBRUSH brush = CreateSolidBrush(RGB(40, 80, 160));
+    const HBRUSH oldBrush = SelectObject(back.dc, brush);
+    for (auto _ : state) {
+        PatBlt(back.dc, 0, 0, kWidth, kHeight - 1, BLACKNESS);
+        Ellipse(back.dc, kWidth / 2 - r, kHeight / 2 - r, kWidth / 2 + r, kHeight / 2 + r);
+        BitBlt(windowDc, 0, 0, kWidth, kHeight - 1, back.dc, 0, 0, SRCCOPY);
+        benchmark::ClobberMemory();
+    }
+    SelectObject(back.dc, oldBrush);
+    DeleteObject(brush);
+    ReleaseWindowDC(windowDc);
+    DestroyWindowSurface(window);
+}
+BENCHMARK(BM_FrameClearDrawPresent)->Arg(270)->Arg(540)->Unit(benchmark::kMicrosecond);
+
 // One atom of the space-filling mode: a mask of 2R x 2R made, painted with a disc, used in
 // three blits and deleted.
 void BM_AtomMask(benchmark::State& state) {
@@ -130,6 +153,57 @@ void BM_AtomMask(benchmark::State& state) {
     DeleteObject(fill);
 }
 BENCHMARK(BM_AtomMask)->Arg(8)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// The three blits of a sphere drawn through its mask, alone: the mask cut out of the back
+// buffer (DSna), the sprite cut to the mask (SRCAND), the result painted in (SRCPAINT). The
+// back buffer is a whole frame, so its rows are far apart as in the renderers.
+void BM_MaskedBlits(benchmark::State& state) {
+    const int r = static_cast<int>(state.range(0));
+    Buffer back(kWidth, kHeight), sprite(2 * r, 2 * r), mask(2 * r, 2 * r);
+    PatBlt(sprite.dc, 0, 0, 2 * r, 2 * r, WHITENESS);
+    for (auto _ : state) {
+        BitBlt(back.dc, 500, 400, 2 * r, 2 * r, mask.dc, 0, 0, DSna);
+        BitBlt(mask.dc, 0, 0, 2 * r, 2 * r, sprite.dc, 0, 0, SRCAND);
+        BitBlt(back.dc, 500, 400, 2 * r, 2 * r, mask.dc, 0, 0, SRCPAINT);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 3 * 4 * r * r);
+}
+BENCHMARK(BM_MaskedBlits)->Arg(8)->Arg(30)->Arg(100);
+
+// The sprite copies of the ball-and-stick modes: a sprite copied in with SRCCOPY.
+void BM_SpriteCopy(benchmark::State& state) {
+    const int r = static_cast<int>(state.range(0));
+    Buffer back(kWidth, kHeight), sprite(2 * r, 2 * r);
+    for (auto _ : state) {
+        BitBlt(back.dc, 500, 400, 2 * r, 2 * r, sprite.dc, 0, 0, SRCCOPY);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_SpriteCopy)->Arg(8)->Arg(30);
+
+// A cut mask painted pixel by pixel: every pixel of a 2R x 2R mask's disc set to black with
+// SetPixel, as the intersection shading does (items: SetPixel calls).
+void BM_SetPixelRun(benchmark::State& state) {
+    const int r = static_cast<int>(state.range(0));
+    Buffer mask(2 * r, 2 * r);
+    int64_t calls = 0;
+    for (auto _ : state) {
+        for (int y = 0; y < 2 * r; ++y) {
+            const int dy = 2 * y + 1 - 2 * r;
+            for (int x = 0; x < 2 * r; ++x) {
+                const int dx = 2 * x + 1 - 2 * r;
+                if (dx * dx + dy * dy <= 4 * r * r) {
+                    SetPixel(mask.dc, x, y, 0x000000);
+                    ++calls;
+                }
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(calls);
+}
+BENCHMARK(BM_SetPixelRun)->Arg(30);
 
 // Presenting or saving a frame: the whole surface to packed RGB.
 void BM_CopySurfaceToRgb(benchmark::State& state) {
@@ -163,8 +237,9 @@ void BM_Ellipse(benchmark::State& state) {
 }
 BENCHMARK(BM_Ellipse)->Arg(8)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond);
 
-// A bond of the ball-and-stick modes: a wide pen, a diagonal of about 200 pixels.
-void BM_WideLine(benchmark::State& state) {
+// A bond of the ball-and-stick modes: a diagonal of about 200 pixels in a pen of the given
+// width (1: the thin line, 2: the shaded sticks' strokes, 10: a stick).
+void BM_Line(benchmark::State& state) {
     Buffer back(kWidth, kHeight);
     const HPEN pen = CreatePen(PS_SOLID, static_cast<int>(state.range(0)), RGB(200, 100, 50));
     const HPEN old = SelectObject(back.dc, pen);
@@ -175,7 +250,33 @@ void BM_WideLine(benchmark::State& state) {
     SelectObject(back.dc, old);
     DeleteObject(pen);
 }
-BENCHMARK(BM_WideLine)->Arg(1)->Arg(10);
+BENCHMARK(BM_Line)->Arg(1)->Arg(2)->Arg(10);
+
+// Bonds in every direction: 64 lines of about 150 pixels from one centre, as a turning molecule
+// draws them (the steep ones walk down the rows).
+void BM_LineFan(benchmark::State& state) {
+    Buffer back(kWidth, kHeight);
+    const HPEN pen = CreatePen(PS_SOLID, static_cast<int>(state.range(0)), RGB(200, 100, 50));
+    const HPEN old = SelectObject(back.dc, pen);
+    POINT ends[64];
+    for (int i = 0; i < 64; ++i) {
+        // Points on a square of side 300 around the centre, 19 pixels apart.
+        const int t = i * 1200 / 64;
+        const int side = t / 300, along = t % 300 - 150;
+        const int dx[4] = {along, 150, -along, -150}, dy[4] = {-150, along, 150, -along};
+        ends[i] = POINT{960 + dx[side], 540 + dy[side]};
+    }
+    for (auto _ : state) {
+        for (const POINT& e : ends) {
+            MoveTo(back.dc, 960, 540);
+            LineTo(back.dc, e.x, e.y);
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 64);
+    SelectObject(back.dc, old);
+    DeleteObject(pen);
+}
+BENCHMARK(BM_LineFan)->Arg(1)->Arg(2)->Arg(10);
 
 }  // namespace
 

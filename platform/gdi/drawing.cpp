@@ -24,8 +24,7 @@ uint32_t RawOf(const Target& t, COLORREF colour) {
 }
 
 // Applies rop to [x, x + w) x [y, y + h) of dst, reading src from (sx, sy) when src is given.
-// Clips to both surfaces. Within one surface the source rows are copied aside first and taken
-// in an order that reads each before it is overwritten.
+// Clips to both surfaces.
 void Transfer(gdi::Surface& dst, int64_t x, int64_t y, int64_t w, int64_t h,
               const gdi::Surface* src, int64_t sx, int64_t sy, uint8_t rop, uint32_t pattern) {
     if (w <= 0 || h <= 0)
@@ -41,35 +40,35 @@ void Transfer(gdi::Surface& dst, int64_t x, int64_t y, int64_t w, int64_t h,
     }
     if (x0 >= x1 || y0 >= y1)
         return;
-    const int count = static_cast<int>(x1 - x0);
+    const int count = static_cast<int>(x1 - x0), rows = static_cast<int>(y1 - y0);
     const int bytes = dst.format->bytesPerPixel;
-    const bool same = src == &dst;
-    static std::vector<uint8_t> scratch;  // one row of an overlapping copy; grows only
-    if (same && scratch.size() < static_cast<size_t>(count) * bytes)
-        scratch.resize(static_cast<size_t>(count) * bytes);
-    // Whole rows of two distinct surfaces lie end to end: one run over the block lets the C
-    // library's large copies and fills use their fastest paths.
     const size_t rowBytes = static_cast<size_t>(count) * bytes;
-    if (!same && rowBytes == static_cast<size_t>(dst.stride) &&
-        (!src || rowBytes == static_cast<size_t>(src->stride))) {
-        const uint8_t* s = src ? src->Row(static_cast<int>(y0 + oy)) : nullptr;
-        dst.format->blitSpan(dst.Row(static_cast<int>(y0)), s, static_cast<int>(count * (y1 - y0)),
-                             pattern, rop);
+    if (src != &dst) {
+        uint8_t* d = dst.Row(static_cast<int>(y0)) + x0 * bytes;
+        const uint8_t* s = src ? src->Row(static_cast<int>(y0 + oy)) + (x0 + ox) * bytes : nullptr;
+        if (rowBytes == static_cast<size_t>(dst.stride) &&
+            (!src || rowBytes == static_cast<size_t>(src->stride))) {
+            // Whole rows lie end to end: one run over the block lets the C library's large
+            // copies and fills use their fastest paths.
+            dst.format->blitRows(d, 0, s, 0, count * rows, 1, pattern, rop);
+        } else {
+            dst.format->blitRows(d, dst.stride, s, src ? src->stride : 0, count, rows, pattern,
+                                 rop);
+        }
         return;
     }
-    const bool bottomUp = same && oy < 0;
-    for (int64_t i = 0; i < y1 - y0; ++i) {
+    // Within one surface each source row is copied aside first, the rows taken in an order
+    // that reads each before it is overwritten.
+    static std::vector<uint8_t> scratch;  // one row of an overlapping copy; grows only
+    if (scratch.size() < rowBytes)
+        scratch.resize(rowBytes);
+    const bool bottomUp = oy < 0;
+    for (int i = 0; i < rows; ++i) {
         const int64_t row = bottomUp ? y1 - 1 - i : y0 + i;
-        uint8_t* d = dst.Row(static_cast<int>(row)) + x0 * bytes;
-        const uint8_t* s = nullptr;
-        if (src) {
-            s = src->Row(static_cast<int>(row + oy)) + (x0 + ox) * bytes;
-            if (same) {
-                std::memcpy(scratch.data(), s, static_cast<size_t>(count) * bytes);
-                s = scratch.data();
-            }
-        }
-        dst.format->blitSpan(d, s, count, pattern, rop);
+        std::memcpy(scratch.data(), src->Row(static_cast<int>(row + oy)) + (x0 + ox) * bytes,
+                    rowBytes);
+        dst.format->blitRows(dst.Row(static_cast<int>(row)) + x0 * bytes, 0, scratch.data(), 0,
+                             count, 1, pattern, rop);
     }
 }
 
@@ -103,8 +102,8 @@ DWORD MoveTo(HDC dc, int x, int y) {
 BOOL LineTo(HDC dc, int x, int y) {
     if (Tracing())
         TraceCall("LineTo").Handle(dc).Number(x).Number(y);
-    Target t;
-    if (!gdi::ResolveTarget(dc, &t))
+    const Target t = gdi::ResolveTarget(dc);
+    if (!t.surface)
         return FALSE;
     const int x0 = t.dc->x, y0 = t.dc->y;
     t.dc->x = x;
@@ -124,8 +123,8 @@ BOOL LineTo(HDC dc, int x, int y) {
 BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
     if (Tracing())
         TraceCall("Ellipse").Handle(dc).Number(left).Number(top).Number(right).Number(bottom);
-    Target t;
-    if (!gdi::ResolveTarget(dc, &t))
+    const Target t = gdi::ResolveTarget(dc);
+    if (!t.surface)
         return FALSE;
     const Object* pen = gdi::FindObject(t.dc->pen, Kind::Pen);
     const Object* brush = gdi::FindObject(t.dc->brush, Kind::Brush);
@@ -147,9 +146,8 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour) {
     if (Tracing())
         TraceCall("SetPixel").Handle(dc).Number(x).Number(y).Hex(colour);
-    Target t;
-    if (!gdi::ResolveTarget(dc, &t) || x < 0 || y < 0 || x >= t.surface->width ||
-        y >= t.surface->height)
+    const Target t = gdi::ResolveTarget(dc);
+    if (!t.surface || x < 0 || y < 0 || x >= t.surface->width || y >= t.surface->height)
         return CLR_INVALID;
     const uint32_t raw = RawOf(t, colour);
     t.surface->format->setPixel(t.surface->Row(y), x, raw);
@@ -159,9 +157,8 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour) {
 COLORREF GetPixel(HDC dc, int x, int y) {
     if (Tracing())
         TraceCall("GetPixel").Handle(dc).Number(x).Number(y);
-    Target t;
-    if (!gdi::ResolveTarget(dc, &t) || x < 0 || y < 0 || x >= t.surface->width ||
-        y >= t.surface->height)
+    const Target t = gdi::ResolveTarget(dc);
+    if (!t.surface || x < 0 || y < 0 || x >= t.surface->width || y >= t.surface->height)
         return CLR_INVALID;
     return t.surface->format->rawToRgb(t.surface->format->getPixel(t.surface->Row(y), x));
 }
@@ -180,9 +177,9 @@ int SetBkMode(HDC dc, int mode) {
 BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
     if (Tracing())
         TraceCall("PatBlt").Handle(dc).Number(x).Number(y).Number(width).Number(height).Hex(rop);
-    Target t;
+    const Target t = gdi::ResolveTarget(dc);
     const uint8_t table = gdi::RopTable(rop);
-    if (!gdi::ResolveTarget(dc, &t) || gdi::RopUsesSource(table))
+    if (!t.surface || gdi::RopUsesSource(table))
         return FALSE;
     uint32_t pattern;
     if (PatternOf(t, gdi::FindObject(t.dc->brush, Kind::Brush), table, &pattern))
@@ -203,14 +200,14 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int s
             .Number(sx)
             .Number(sy)
             .Hex(rop);
-    Target t;
-    if (!gdi::ResolveTarget(dst, &t))
+    const Target t = gdi::ResolveTarget(dst);
+    if (!t.surface)
         return FALSE;
     const uint8_t table = gdi::RopTable(rop);
     const gdi::Surface* source = nullptr;
     if (gdi::RopUsesSource(table)) {
-        Target s;
-        if (!gdi::ResolveTarget(src, &s) || s.surface->format != t.surface->format)
+        const Target s = gdi::ResolveTarget(src);
+        if (!s.surface || s.surface->format != t.surface->format)
             return FALSE;
         source = s.surface;
     }
@@ -224,9 +221,9 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int s
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     if (Tracing())
         TraceCall("FillRect").Handle(dc).Rect(rect).Handle(brush);
-    Target t;
+    const Target t = gdi::ResolveTarget(dc);
     const Object* b = gdi::FindObject(brush.value, Kind::Brush);
-    if (!gdi::ResolveTarget(dc, &t) || !rect || !b)
+    if (!t.surface || !rect || !b)
         return 0;
     constexpr uint8_t kPatCopy = gdi::RopTable(PATCOPY);
     uint32_t pattern;

@@ -65,9 +65,11 @@ struct PixelFormat {
     void (*fillSpan)(uint8_t* row, int x, int count, uint32_t raw);
     void (*setPixel)(uint8_t* row, int x, uint32_t raw);
     uint32_t (*getPixel)(const uint8_t* row, int x);
-    // dst[i] = rop(pattern, src[i], dst[i]) for count pixels; src may be null when the
-    // operation does not read it. dst and src point at their first pixel and do not overlap.
-    void (*blitSpan)(uint8_t* dst, const uint8_t* src, int count, uint32_t pattern, uint8_t rop);
+    // dst[i] = rop(pattern, src[i], dst[i]) for count pixels in each of rows rows, the rows
+    // dstStride and srcStride bytes apart; src may be null when the operation does not read
+    // it. dst and src point at their first pixel and do not overlap.
+    void (*blitRows)(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src, ptrdiff_t srcStride,
+                     int count, int rows, uint32_t pattern, uint8_t rop);
     // The raw value nearest a plain RGB colour.
     uint32_t (*rgbToRaw)(COLORREF rgb);
     // The raw value of PALETTEINDEX(index) through palette (null: the default palette).
@@ -169,11 +171,27 @@ struct Target {
     DcState* dc = nullptr;
     Surface* surface = nullptr;
 };
-// Finds a DC and its surface; false when there is no surface (target->dc is then the DC's
-// state, or null for an invalid DC). The last answer is kept until an object is created,
-// deleted or selected or a window surface comes or goes, so a run of calls on one DC, such as
-// a mask drawn pixel by pixel, looks nothing up again. The pointers live as long as FindObject's.
-bool ResolveTarget(HDC dc, Target* target);
+// The last two DCs found by ResolveTarget, newest first (dc 0: an empty entry). Emptied by
+// everything that may move an object or change what a DC draws on: creating, deleting or
+// selecting an object, making or destroying a window surface.
+struct ResolvedDc {
+    uint32_t dc = 0;
+    Target target;
+};
+extern ResolvedDc g_resolved[2];
+// The lookup behind ResolveTarget; remembers what it finds.
+Target FindTarget(HDC dc);
+// A DC and its surface; the surface is null when there is none (and the DC's state too for an
+// invalid DC). A run of calls on one DC, such as a mask drawn pixel by pixel, or a blit between
+// two, looks nothing up again. The pointers live as long as FindObject's. Returned by value,
+// so the hot callers keep both pointers in registers.
+inline Target ResolveTarget(HDC dc) {
+    for (const ResolvedDc& r : g_resolved) {
+        if (dc.value != 0 && r.dc == dc.value)
+            return r.target;
+    }
+    return FindTarget(dc);
+}
 // The palette object selected into a DC (null for the default palette).
 const PaletteObject* DcPalette(const DcState& dc);
 // The raw value a colour (RGB or PALETTEINDEX) takes in a DC drawing on a surface of format.

@@ -26,10 +26,6 @@ struct State {
     // An entry is only a hint, checked against the object's handle before use, so creating
     // and erasing objects (which moves them) needs no invalidation.
     uint32_t cache[kCacheSlots] = {};
-    // The last DC resolved and what it drew on; lastDc is 0 once any object is created,
-    // deleted or selected or a window surface comes or goes, as those may move or change it.
-    uint32_t lastDc = 0;
-    Target lastTarget;
     uint32_t nextHandle = 1;
     uint32_t stock[kStockSlots] = {};  // GetStockObject index -> handle
     uint32_t stockBitmap = 0;          // the initial bitmap of every memory DC
@@ -47,14 +43,15 @@ State& St() {
     return *state;
 }
 
-// Forgets the last resolved DC: called by everything that moves objects or changes what a DC
-// draws on.
-void Forget(State& s) {
-    s.lastDc = 0;
+// Forgets the DCs ResolveTarget remembers: called by everything that moves objects or changes
+// what a DC draws on.
+void Forget() {
+    g_resolved[0].dc = 0;
+    g_resolved[1].dc = 0;
 }
 
 Object& NewObject(State& s, Kind kind) {
-    Forget(s);
+    Forget();
     Object o;
     o.handle = s.nextHandle++;
     o.kind = kind;
@@ -103,7 +100,7 @@ std::vector<Object>::iterator Locate(State& s, uint32_t handle) {
 }
 
 void EraseObject(State& s, uint32_t handle) {
-    Forget(s);
+    Forget();
     auto it = Locate(s, handle);
     if (it != s.objects.end() && it->handle == handle)
         s.objects.erase(it);
@@ -127,7 +124,7 @@ void Deselect(uint32_t handle) {
 
 // Moves a DC's selection of one kind from *slot to handle, keeping the selection counts.
 uint32_t Swap(uint32_t* slot, Object* incoming) {
-    Forget(St());
+    Forget();
     const uint32_t previous = *slot;
     if (previous == incoming->handle)
         return previous;
@@ -253,19 +250,17 @@ DcState* FindDc(HDC dc) {
     return o ? &o->dc : nullptr;
 }
 
-bool ResolveTarget(HDC dc, Target* target) {
-    State& s = St();
-    if (dc.value != 0 && dc.value == s.lastDc) {
-        *target = s.lastTarget;
-        return true;
+ResolvedDc g_resolved[2];
+
+Target FindTarget(HDC dc) {
+    Target target;
+    target.dc = FindDc(dc);
+    target.surface = target.dc ? DcSurface(*target.dc) : nullptr;
+    if (target.surface) {
+        g_resolved[1] = g_resolved[0];
+        g_resolved[0] = ResolvedDc{dc.value, target};
     }
-    target->dc = FindDc(dc);
-    target->surface = target->dc ? DcSurface(*target->dc) : nullptr;
-    if (!target->surface)
-        return false;
-    s.lastDc = dc.value;
-    s.lastTarget = *target;
-    return true;
+    return target;
 }
 
 Surface* DcSurface(const DcState& dc) {
@@ -627,7 +622,7 @@ SurfaceId CreateWindowSurface(int width, int height) {
     if (!gdi::AllocateSurface(&w.surface, width, height, gdi::DisplayFormat()))
         return 0;
     w.id = s.nextSurface++;
-    gdi::Forget(s);
+    gdi::Forget();
     s.windows.push_back(w);
     return w.id;
 }
@@ -645,7 +640,7 @@ void DestroyWindowSurface(SurfaceId surface) {
     for (auto it = s.windows.begin(); it != s.windows.end(); ++it) {
         if (it->id == surface) {
             gdi::FreeSurface(&it->surface);
-            gdi::Forget(s);
+            gdi::Forget();
             s.windows.erase(it);
             return;
         }

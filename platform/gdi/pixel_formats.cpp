@@ -61,57 +61,79 @@ struct Kernels {
         return reinterpret_cast<const T*>(row)[x];
     }
 
-    // The operations the program uses have their own loops; any other code is evaluated from
-    // its truth table. Stored pixels never have bits beyond White, so only the operations
-    // that complement need masking.
-    static void BlitSpan(uint8_t* dstBytes, const uint8_t* srcBytes, int count, uint32_t pattern,
-                         uint8_t rop) {
-        T* d = reinterpret_cast<T*>(dstBytes);
-        const T* s = reinterpret_cast<const T*>(srcBytes);
+    // Runs span(d, s, count) over rows rows, stepping the row pointers by their strides (src
+    // may be null). The next row is asked into the cache while one is worked on: the rows of
+    // a sprite's place in a frame lie far apart, and without the hint each starts with a miss.
+    template <class Span>
+    static void EachRow(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src, ptrdiff_t srcStride,
+                        int count, int rows, Span span) {
+        const size_t bytes = static_cast<size_t>(count) * sizeof(T);
+        for (int r = 0; r < rows; ++r) {
+            if (r + 1 < rows) {
+                for (size_t k = 0; k < bytes; k += 64) {
+                    __builtin_prefetch(dst + dstStride + k, 1);
+                    if (src)
+                        __builtin_prefetch(src + srcStride + k, 0);
+                }
+            }
+            span(reinterpret_cast<T*>(dst), reinterpret_cast<const T*>(src), count);
+            dst += dstStride;
+            if (src)
+                src += srcStride;
+        }
+    }
+
+    // The operations the program uses have their own loops, chosen once per block; any other
+    // code is evaluated from its truth table. Stored pixels never have bits beyond White, so
+    // only the operations that complement need masking.
+    static void BlitRows(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src, ptrdiff_t srcStride,
+                         int count, int rows, uint32_t pattern, uint8_t rop) {
         const T p = static_cast<T>(pattern & White);
         constexpr T w = static_cast<T>(White);
+        auto each = [&](auto span) { EachRow(dst, dstStride, src, srcStride, count, rows, span); };
+        // A span combining each source pixel with its destination pixel.
+        auto withSource = [&](auto op) {
+            each([op](T* d, const T* s, int n) { ForEachPixel<T>(d, s, n, op); });
+        };
+        auto filled = [&](T v) { each([v](T* d, const T*, int n) { Fill(d, n, v); }); };
         switch (rop) {
             case 0x00:  // BLACKNESS: 0
-                Fill(d, count, 0);
-                return;
+                return filled(0);
             case 0xFF:  // WHITENESS: 1
-                Fill(d, count, White);
-                return;
+                return filled(w);
             case 0xF0:  // PATCOPY: P
-                Fill(d, count, p);
-                return;
+                return filled(p);
             case 0xAA:  // D: nothing changes
                 return;
             case 0xCC:  // SRCCOPY: S
-                std::memcpy(d, s, static_cast<size_t>(count) * sizeof(T));
-                return;
+                return each([](T* d, const T* s, int n) {
+                    std::memcpy(d, s, static_cast<size_t>(n) * sizeof(T));
+                });
             case 0x88:  // SRCAND: S & D
-                ForEachPixel<T>(d, s, count, [](T dv, T sv) { return static_cast<T>(dv & sv); });
-                return;
+                return withSource([](T dv, T sv) { return static_cast<T>(dv & sv); });
             case 0xEE:  // SRCPAINT: S | D
-                ForEachPixel<T>(d, s, count, [](T dv, T sv) { return static_cast<T>(dv | sv); });
-                return;
+                return withSource([](T dv, T sv) { return static_cast<T>(dv | sv); });
             case 0x22:  // DSna: D & ~S
-                ForEachPixel<T>(d, s, count, [](T dv, T sv) { return static_cast<T>(dv & ~sv); });
-                return;
+                return withSource([](T dv, T sv) { return static_cast<T>(dv & ~sv); });
             case 0x66:  // SRCINVERT: S ^ D
-                ForEachPixel<T>(d, s, count, [](T dv, T sv) { return static_cast<T>(dv ^ sv); });
-                return;
+                return withSource([](T dv, T sv) { return static_cast<T>(dv ^ sv); });
             case 0x33:  // NOTSRCCOPY: ~S
-                ForEachPixel<T>(d, s, count, [](T, T sv) { return static_cast<T>(~sv & w); });
-                return;
+                return withSource([](T, T sv) { return static_cast<T>(~sv & w); });
             case 0x55:  // DSTINVERT: ~D
-                ForEachPixel<T>(d, count, [](T dv) { return static_cast<T>(dv ^ w); });
-                return;
+                return each([](T* d, const T*, int n) {
+                    ForEachPixel<T>(d, n, [](T dv) { return static_cast<T>(dv ^ w); });
+                });
             case 0x5A:  // PATINVERT: P ^ D
-                ForEachPixel<T>(d, count, [p](T dv) { return static_cast<T>(dv ^ p); });
-                return;
+                return each([p](T* d, const T*, int n) {
+                    ForEachPixel<T>(d, n, [p](T dv) { return static_cast<T>(dv ^ p); });
+                });
             default:
-                for (int i = 0; i < count; ++i) {
-                    const uint32_t sv = s ? s[i] : 0u;
-                    d[i] = static_cast<T>(ApplyRop(rop, p, sv, d[i]) & White);
-                }
-                return;
+                return each([p, rop](T* d, const T* s, int n) {
+                    for (int i = 0; i < n; ++i) {
+                        const uint32_t sv = s ? s[i] : 0u;
+                        d[i] = static_cast<T>(ApplyRop(rop, p, sv, d[i]) & White);
+                    }
+                });
         }
     }
 };
@@ -236,7 +258,7 @@ constexpr PixelFormat kFormat32 = {
     Kernels32::FillSpan,
     Kernels32::SetPixel,
     Kernels32::GetPixel,
-    Kernels32::BlitSpan,
+    Kernels32::BlitRows,
     RgbToRaw32,
     PaletteIndexToRaw32,
     RawToRgb32,
@@ -249,7 +271,7 @@ constexpr PixelFormat kFormat8 = {
     Kernels8::FillSpan,
     Kernels8::SetPixel,
     Kernels8::GetPixel,
-    Kernels8::BlitSpan,
+    Kernels8::BlitRows,
     RgbToRaw8,
     PaletteIndexToRaw8,
     RawToRgb8,
@@ -262,7 +284,7 @@ constexpr PixelFormat kFormat4 = {
     Kernels4::FillSpan,
     Kernels4::SetPixel,
     Kernels4::GetPixel,
-    Kernels4::BlitSpan,
+    Kernels4::BlitRows,
     RgbToRaw4,
     PaletteIndexToRaw4,
     RawToRgb4,

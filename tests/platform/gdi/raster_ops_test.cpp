@@ -91,6 +91,51 @@ TEST_P(RasterOps, BitBltFollowsTheBitFormulaForEveryPairOfValues) {
     }
 }
 
+// A block inside wider surfaces goes row by row rather than as one run: every operation must
+// give the formula's pixels inside it, across whole blocks of pixels and the ragged end of a
+// row, and leave everything around it alone.
+TEST_P(RasterOps, BlocksInsideWiderSurfacesFollowTheBitFormula) {
+    const int depth = GetParam();
+    ScopedDisplay display(depth);
+    const int sw = 45, sh = 8, dw = 50, dh = 9;             // surfaces
+    const int x = 3, y = 2, w = 37, h = 5, sx = 6, sy = 1;  // the block and its source
+    uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) & WhiteRaw(depth);
+    };
+    Canvas src(sw, sh), dst(dw, dh);
+    for (int j = 0; j < sh; ++j)
+        for (int i = 0; i < sw; ++i)
+            src.SetRaw(i, j, next());
+    const DWORD rops[] = {SRCCOPY,   SRCAND,     SRCPAINT,  DSna,    BLACKNESS, WHITENESS,
+                          SRCINVERT, NOTSRCCOPY, DSTINVERT, PATCOPY, PATINVERT, 0x00B8074A};
+    for (COLORREF colour : BrushColours()) {
+        const uint32_t p = RawOfBrush(colour);
+        HBRUSH brush = CreateSolidBrush(colour);
+        HBRUSH old = SelectObject(dst.dc, brush);
+        for (DWORD rop : rops) {
+            for (int j = 0; j < dh; ++j)
+                for (int i = 0; i < dw; ++i)
+                    dst.SetRaw(i, j, next());
+            const std::vector<uint32_t> before = dst.Pixels();
+            ASSERT_TRUE(BitBlt(dst.dc, x, y, w, h, src.dc, sx, sy, rop));
+            for (int j = 0; j < dh; ++j) {
+                for (int i = 0; i < dw; ++i) {
+                    const uint32_t d = before[static_cast<size_t>(i + dw * j)];
+                    const bool inside = i >= x && i < x + w && j >= y && j < y + h;
+                    const uint32_t want =
+                        inside ? Formula(rop, p, src.Raw(i - x + sx, j - y + sy), d, depth) : d;
+                    ASSERT_EQ(dst.Raw(i, j), want)
+                        << std::hex << "rop " << rop << std::dec << " at " << i << "," << j;
+                }
+            }
+        }
+        SelectObject(dst.dc, old);
+        DeleteObject(brush);
+    }
+}
+
 TEST_P(RasterOps, PatBltFollowsTheBitFormulaAndRefusesSourceOperations) {
     ScopedDisplay display(GetParam());
     const Grid g(GetParam());
