@@ -7,15 +7,18 @@
 //
 // The mode is read case-insensitively: "/s", "-s" and "s" run the saver; "/c", "-c", "c" and
 // anything else, no argument included, mean the configuration dialog. Exit status: 0 when the
-// saver ended normally, 1 when it could not start (no display), 2 for a usage error or a part
-// this build does not have.
+// saver ended normally or the dialog was closed (OK or Cancel), 1 when it could not start (no
+// display), 2 for a usage error.
 #include <cctype>
 #include <cstdio>
 #include <string>
 
+#include "config/config_dialog.h"
 #include "platform/dlg/dialog.h"
+#include "platform/dlg/help.h"
 #include "platform/dlg/password_dialogs.h"
 #include "platform/profile/profile.h"
+#include "platform/sdl/help_view.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/win/screensaver_host.h"
 #include "resources/dialogs.h"
@@ -72,6 +75,35 @@ int RunSaver() {
     return status;
 }
 
+// The configuration dialog, with help beside it and the host's F1 hook.
+int RunConfigure() {
+    using namespace qb;
+    InstallDialogTemplates();
+    SetHostStringLoader(&LoadString);
+    LoadSettingsSection();
+
+    SdlBackend backend;
+    std::string error;
+    if (!backend.Open(&error)) {
+        std::fprintf(stderr, "quillorban: %s\n", error.c_str());
+        return kExitCannotStart;
+    }
+    InstallBackend(&backend);
+    SetHelpViewer(&ShowHelpWindow);
+    InstallHelpMessageHook(SettingsSection);
+    int status = kExitCannotStart;
+    if (RegisterDialogClasses() &&
+        DialogBox(DlgConfigure, HWND(), &SCREENSAVERCONFIGUREDIALOG) != -1)
+        status = 0;
+    else
+        std::fprintf(stderr, "quillorban: cannot open the configuration dialog\n");
+    SetDialogMessageFilter(nullptr);
+    SetHelpViewer(nullptr);
+    InstallBackend(nullptr);
+    backend.Close();
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,6 +129,5 @@ int main(int argc, char** argv) {
     }
     if (IsSaverMode(mode))
         return RunSaver();
-    std::fputs("quillorban: the configuration dialog is not part of this build\n", stderr);
-    return kExitUsage;
+    return RunConfigure();
 }

@@ -232,6 +232,10 @@ BOOL Command(HWND dialog, int id) {
 
 }  // namespace
 
+BOOL RegisterDialogClasses() {
+    return TRUE;
+}
+
 void BuildDriveIndexTable() {
     int8_t position = 0;
     for (int drive = 0; drive < DriveTableSize; ++drive) {

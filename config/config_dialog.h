@@ -41,6 +41,9 @@ extern int8_t DriveIndexTable[DriveTableSize];  // position of each drive in the
 
 // The dialog procedure of dialog 2003; TRUE from WM_INITDIALOG.
 BOOL SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The program's dialog-class callback, which the host calls before it shows the dialog: the
+// dialog uses no control class of its own, so it registers nothing and returns TRUE.
+BOOL RegisterDialogClasses();
 // For each drive A to T that exists, in letter order, its position among the existing drives;
 // the entries of missing drives are left as they are.
 void BuildDriveIndexTable();

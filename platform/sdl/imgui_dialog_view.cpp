@@ -11,6 +11,7 @@
 
 #include "platform/dlg/utf8.h"
 #include "platform/sdl/font_finder.h"
+#include "platform/sdl/help_view.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace qb {
@@ -20,6 +21,7 @@ namespace {
 constexpr uint64_t kCaretBlinkMs = 500;  // a frame this often while idle, for the caret
 constexpr int kIdleWaitMs = 10;          // longest wait for input within one turn
 constexpr size_t kMinEditBuffer = 256;
+bool g_dropNextText = false;  // the next text input came with a key taken as an action
 constexpr int kSettleFrames = 2;
 
 // The code point of the character at byte i and its length.
@@ -138,6 +140,7 @@ ImGuiDialogView::ImGuiDialogView(SdlBackend& backend, SDL_Window* window, void* 
 }
 
 ImGuiDialogView::~ImGuiDialogView() {
+    CloseHelpWindow();  // its pictures are textures of this context
     for (Look* look : looks_)
         delete look;
     ImGui_ImplOpenGL2_Shutdown();
@@ -234,6 +237,7 @@ void ImGuiDialogView::Closed(DialogState& dialog) {
     haveFrame_ = false;
     if (OpenDialogDepth() <= 1) {
         // The last one: the saver's picture alone again, at once.
+        CloseHelpWindow();
         backend_.ForceCursor(false);
         backend_.Render(false);
     }
@@ -266,6 +270,7 @@ bool ImGuiDialogView::ControlRect(HWND dialog, int controlId, RECT* rect) const 
 std::vector<DialogAction> ImGuiDialogView::RunFrame(DialogState& top, bool present) {
     for (int i = 0; i < OpenDialogCount(); ++i)
         AddGlyphsOf(*OpenDialogAt(i));
+    ForEachHelpText([this](const std::string& text) { AddGlyphs(text); });
     if (glyphsChanged_)
         BuildFont();
     ImGui_ImplOpenGL2_NewFrame();
@@ -276,6 +281,7 @@ std::vector<DialogAction> ImGuiDialogView::RunFrame(DialogState& top, bool prese
         DialogState* d = OpenDialogAt(i);
         DrawDialog(*d, d == &top, frame);
     }
+    DrawHelpWindow(fontPixels_);
     ImGui::Render();
     haveFrame_ = true;
     lastFrameMs_ = SDL_GetTicks64();
@@ -302,7 +308,7 @@ void ImGuiDialogView::DrawDialog(DialogState& dialog, bool active, Frame& frame)
     ImGui::SetNextWindowSize(
         ImVec2(static_cast<float>(client.right), static_cast<float>(client.bottom) + titleHeight),
         ImGuiCond_Always);
-    if (active)
+    if (active && !HelpWindowHasMouse())
         ImGui::SetNextWindowFocus();
     ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
                              ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
@@ -491,7 +497,8 @@ void ImGuiDialogView::DrawControl(DialogState& dialog, int index, Look& look, Fr
             }
             if (!activeNow)
                 shown = c.text;
-            if (wantFocus && !activeNow)
+            // Not while the mouse holds another control: its click would be lost to the field.
+            if (wantFocus && !activeNow && ImGui::GetActiveID() == 0)
                 ImGui::SetKeyboardFocusHere();
             std::vector<char> buffer(std::max(kMinEditBuffer, shown.size() + 1), '\0');
             std::memcpy(buffer.data(), shown.data(), shown.size());
@@ -570,6 +577,9 @@ bool ImGuiDialogView::Intercept(DialogState& dialog, const void* sdlEvent,
         case SDLK_ESCAPE:
             *action = KeyAction(VK_ESCAPE, false, false);
             return true;
+        case SDLK_F1:
+            *action = KeyAction(VK_F1, shift, alt);
+            return true;
         case SDLK_SPACE:
             if (typing || focused == nullptr)
                 return false;
@@ -634,7 +644,16 @@ void ImGuiDialogView::Turn(DialogState& dialog) {
     // buttons. False once the dialog has ended.
     auto handle = [&](SDL_Event& e) {
         DialogAction key;
+        // A key taken as an action (Alt+S, Space) may also bring the text it would type; that
+        // text belongs to no field. A key down without such text clears the mark.
+        if (e.type == SDL_KEYDOWN)
+            g_dropNextText = false;
+        if (e.type == SDL_TEXTINPUT && g_dropNextText) {
+            g_dropNextText = false;
+            return true;
+        }
         if (Intercept(dialog, &e, &key)) {
+            g_dropNextText = key.key == VK_SPACE || (key.key >= '0' && key.key <= 'Z');
             if (!Apply(dialog, RunFrame(dialog, false)))
                 return false;
             ApplyDialogAction(dialog, key);
