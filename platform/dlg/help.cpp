@@ -82,11 +82,10 @@ DialogState* DialogOf(HWND window) {
 BOOL WinHelp(HWND window, const char* file, UINT command, DWORD data) {
     const std::string path = HelpFilePath(file);
     Service().requests.push_back(HelpRequest{window, file ? file : "", path, command, data});
-    if (command != HELP_QUIT && (path.empty() || !IsReadableFile(path)))
-        return FALSE;
+    // The viewer reads the file itself and tells the user when it cannot.
     if (Service().viewer)
         return Service().viewer(window, path, command, data);
-    return TRUE;
+    return (command == HELP_QUIT || IsReadableFile(path)) ? TRUE : FALSE;
 }
 
 const std::vector<HelpRequest>& HelpRequests() {

@@ -4,8 +4,8 @@
 // a "/" is taken in the help directory, the folder of the running program unless
 // SetHelpDirectory names another, where the build installs the program's help. Every call is
 // recorded (HelpRequests), so tests see what a dialog asked for; the help window itself is the
-// installed viewer's (the desktop's); without one nothing is shown and WinHelp answers whether
-// the file can be read.
+// installed viewer's (the desktop's), which also tells the user when the file cannot be read;
+// without one nothing is shown and WinHelp answers whether the file can be read.
 //
 // Help files are UTF-8 text in a small format of our own (ParseHelpText):
 //   - lines starting with "#" are comments; a CR before a line end is dropped;
