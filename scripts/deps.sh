@@ -8,7 +8,7 @@ QB_PACKAGES=(
   clang libclang-rt-14-dev
   libpng-dev libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libimgui-dev libsodium-dev libfontconfig-dev libgl-dev libgl1-mesa-dri
-  fonts-ipafont-gothic xvfb xauth
+  fonts-ipafont-gothic xvfb xauth xdotool imagemagick
 )
 
 qb_missing_packages() {
