@@ -1,7 +1,9 @@
-// DefaultSaverProc: the ending rules of the screen-saver host as message handling.
+// The screen-saver host: its command-line rule, and DefaultSaverProc, its ending rules as
+// message handling.
 #include "platform/win/screensaver_host.h"
 
 #include <cstdlib>
+#include <string>
 
 namespace qb {
 
@@ -31,6 +33,19 @@ void EndSaver(HWND window) {
 }
 
 }  // namespace
+
+HostMode HostModeFromArgument(const char* argument) {
+    if (argument == nullptr)
+        return HostMode::ConfigureUnowned;
+    std::string mode = argument;
+    for (char& c : mode)
+        c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    if (mode == "/s" || mode == "-s" || mode == "s")
+        return HostMode::Saver;
+    if (mode == "/c" || mode == "-c" || mode == "c")
+        return HostMode::ConfigureOwned;
+    return HostMode::ConfigureUnowned;
+}
 
 LRESULT DefaultSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {

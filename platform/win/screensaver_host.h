@@ -1,5 +1,6 @@
-// The screen-saver host's ending rules: DefaultSaverProc, which decides when the saver ends.
-// The saver's window procedure passes it every message it does not keep for itself.
+// The screen-saver host's command-line rule and its ending rules: DefaultSaverProc, which
+// decides when the saver ends. The saver's window procedure passes it every message it does not
+// keep for itself.
 //
 // DefaultSaverProc hides the cursor, ignores SC_SCREENSAVE and SC_CLOSE, and ends the saver on
 // a key, a mouse button, a deactivation, or a mouse movement with |dx| + |dy| > 3 from the first
@@ -20,6 +21,15 @@
 namespace qb {
 
 constexpr int SaverMouseSlack = 3;  // |dx| + |dy| up to this from the first position is ignored
+
+// What the host's command line asks for.
+enum class HostMode {
+    Saver,             // "/s", "-s" or "s": the saver
+    ConfigureOwned,    // "/c", "-c" or "c": dialog 2003, owned by the active window
+    ConfigureUnowned,  // anything else, no argument included: dialog 2003 without owner
+};
+// The host's rule for its mode argument (null for none); ASCII letters in any case.
+HostMode HostModeFromArgument(const char* argument);
 
 LRESULT DefaultSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -133,5 +133,27 @@ TEST(DefaultSaverProcTest, TheEndCheckDecidesAndIsNotAskedTwiceAtOnce) {
     SetSaverEndCheck(nullptr);
 }
 
+TEST(HostModeTest, TheCommandLineChoosesSaverOrDialog) {
+    struct Case {
+        const char* argument;
+        HostMode mode;
+    } cases[] = {
+        {"/s", HostMode::Saver},
+        {"-S", HostMode::Saver},
+        {"s", HostMode::Saver},
+        {"/c", HostMode::ConfigureOwned},
+        {"-c", HostMode::ConfigureOwned},
+        {"C", HostMode::ConfigureOwned},
+        {nullptr, HostMode::ConfigureUnowned},
+        {"", HostMode::ConfigureUnowned},
+        {"/p", HostMode::ConfigureUnowned},
+        {"/s ", HostMode::ConfigureUnowned},  // the whole argument, not a prefix
+        {"/c:1234", HostMode::ConfigureUnowned},
+        {"//s", HostMode::ConfigureUnowned},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HostModeFromArgument(c.argument), c.mode) << (c.argument ? c.argument : "(none)");
+}
+
 }  // namespace
 }  // namespace qb
