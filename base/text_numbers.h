@@ -13,7 +13,7 @@
 //                              A value beyond 32 bits saturates to 0xFFFFFFFF; a '-' negates the
 //                              value modulo 2^32 ("-1" gives 0xFFFFFFFF).
 //
-// Both report digits, the number of digits read (after the 0x prefix for hex; "0x" alone or
+// Each reports digits, the number of digits read (after the 0x prefix for hex; "0x" alone or
 // "0xg" reads none), so a caller can keep its default when the text holds no number, and
 // length, the bytes consumed up to the first character that is not part of the number.
 #pragma once
@@ -30,6 +30,7 @@ struct PrefixNumber {
     size_t length = 0;  // bytes consumed, blanks, sign and prefix included
 };
 
+// The blanks a profile value or a number's text may begin with: space and tab.
 constexpr bool IsProfileBlank(char c) {
     return c == ' ' || c == '\t';
 }
@@ -39,10 +40,12 @@ constexpr bool IsCSpace(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+// A decimal digit, 0 to 9.
 constexpr bool IsDecimalDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// 0 to 15 for a hexadecimal digit of either case, -1 for any other character.
 constexpr int HexDigitValue(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -68,6 +71,7 @@ constexpr PrefixNumber ReadDecimalDigits(std::string_view text, size_t i) {
     return result;
 }
 
+// The position after the leading spaces and tabs.
 constexpr size_t SkipProfileBlanks(std::string_view text) {
     size_t i = 0;
     while (i < text.size() && IsProfileBlank(text[i]))

@@ -21,9 +21,9 @@ extern char SettingsSection[SharedStringCapacity];        // 1007 "ScreenSaver.Q
 extern char HelpNoMemoryText[SharedStringCapacity];       // 1008
 extern char HostHelpFile[SharedStringCapacity];           // 1009 "control.hlp"
 
-void LoadSharedStrings();    // 1000 to 1006, 1008 and 1009
-void LoadSettingsSection();  // 1007, the host's part
-bool SettingsSectionLoaded();
+void LoadSharedStrings();      // 1000 to 1006, 1008 and 1009
+void LoadSettingsSection();    // 1007, the host's part
+bool SettingsSectionLoaded();  // whether LoadSettingsSection has run
 
 void ResetSharedStrings();  // every string back to "" (process start), for tests
 

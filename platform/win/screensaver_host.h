@@ -31,6 +31,7 @@ enum class HostMode {
 // The host's rule for its mode argument (null for none); ASCII letters in any case.
 HostMode HostModeFromArgument(const char* argument);
 
+// The host's handling of every message the saver passes on: the ending rules above.
 LRESULT DefaultSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Asked before the saver ends; returns true when it may end (right password or none asked).
