@@ -182,6 +182,38 @@ void FillList(HWND dialog, int id, const std::vector<std::string>& entries, bool
         SetDlgItemText(dialog, id, text.c_str());
 }
 
+int TextUnits(const std::string& text, size_t from = 0) {
+    int units = 0;
+    for (size_t i = from; i < text.size(); i += CharacterLength(text, i))
+        units += CharacterDialogUnits(text, i);
+    return units;
+}
+
+// "c:" and the path, or when that is wider than width dialog units, "c:..." and the end of the
+// path that fits: from a "/" where one fits, else the last characters.
+std::string ShownDirectory(const std::string& path, int width) {
+    const std::string full = "c:" + path;
+    if (width <= 0 || TextUnits(full) <= width)
+        return full;
+    const std::string lead = "c:...";
+    const int room = width - TextUnits(lead);
+    for (size_t slash = path.find('/'); slash != std::string::npos;
+         slash = path.find('/', slash + 1))
+        if (TextUnits(path, slash) <= room)
+            return lead + path.substr(slash);
+    size_t from = path.size();
+    int units = 0;
+    while (from > 0) {
+        const size_t previous =
+            static_cast<size_t>(AnsiPrev(path.data(), path.data() + from) - path.data());
+        units += CharacterDialogUnits(path, previous);
+        if (units > room)
+            break;
+        from = previous;
+    }
+    return lead + path.substr(from);
+}
+
 int Listing(HWND dialog, char* pathSpec, int id, int staticId, UINT fileType, bool combo) {
     if (!FindDialog(dialog))
         return 0;
@@ -202,7 +234,8 @@ int Listing(HWND dialog, char* pathSpec, int id, int staticId, UINT fileType, bo
             NoteDrives(list, (fileType & DDL_DRIVES) != 0);
     }
     if (staticId != 0) {
-        const std::string shown = "c:" + CurrentPath();
+        const ControlState* shownIn = FindControl(dialog, staticId);
+        const std::string shown = ShownDirectory(CurrentPath(), shownIn ? shownIn->item->cx : 0);
         SetDlgItemText(dialog, staticId, shown.c_str());
     }
     if (pathSpec) {

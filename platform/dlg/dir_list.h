@@ -18,7 +18,9 @@
 //      the root), and "[-c-]" for each drive, as the type flags ask (see below); each kind is
 //      sorted case-insensitively and holds at most MaxListedEntries names;
 //   4. shows the current drive and directory, "c:" and the directory's path ("c:/home/mol"),
-//      in the text control staticId (none when staticId is 0);
+//      in the text control staticId (none when staticId is 0); a path wider than the control
+//      (half-width characters 4 dialog units, others 8) shows as "c:..." and the end that
+//      fits, from a "/" where it can ("c:.../mol");
 //   5. leaves the path specification buffer holding only its pattern (no drive, no directory).
 // Patterns: "*" matches any run of characters, "?" one whole character (UTF-8), other
 // characters themselves, ASCII letters in either case; "*.*" matches every name, as it did.

@@ -19,22 +19,6 @@ constexpr int kIconSize = 20;
 // What the old system showed for a box without a caption.
 constexpr const char* kDefaultCaption = "エラー";
 
-// Width of one character in dialog units: half-width forms (ASCII, half-width katakana) are
-// one base unit (4), everything else two.
-int CharacterUnits(const std::string& text, size_t i, size_t n) {
-    const unsigned char lead = static_cast<unsigned char>(text[i]);
-    if (n == 1)
-        return 4;
-    if (n == 3 && lead == 0xEF) {
-        const unsigned char b1 = static_cast<unsigned char>(text[i + 1]);
-        const unsigned char b2 = static_cast<unsigned char>(text[i + 2]);
-        const unsigned code = 0xF000u | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
-        if (code >= 0xFF61 && code <= 0xFF9F)
-            return 4;
-    }
-    return 8;
-}
-
 // Splits text at "\n" and wraps each line at kMaxLineUnits, at a blank where there is one.
 std::vector<std::string> WrapLines(const std::string& text, int* widest) {
     std::vector<std::string> lines;
@@ -50,7 +34,7 @@ std::vector<std::string> WrapLines(const std::string& text, int* widest) {
             size_t i = 0, lastBlank = std::string::npos;
             while (i < line.size()) {
                 const size_t n = CharacterLength(line, i);
-                const int w = CharacterUnits(line, i, n);
+                const int w = CharacterDialogUnits(line, i);
                 if (units + w > kMaxLineUnits)
                     break;
                 if (line[i] == ' ')

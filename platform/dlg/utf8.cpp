@@ -55,6 +55,20 @@ int CopyText(const std::string& text, char* buffer, int size) {
     return static_cast<int>(end);
 }
 
+int CharacterDialogUnits(const std::string& text, size_t i) {
+    const size_t n = CharacterLength(text, i);
+    if (n == 1)
+        return 4;
+    if (n == 3 && static_cast<unsigned char>(text[i]) == 0xEF) {
+        const unsigned char b1 = static_cast<unsigned char>(text[i + 1]);
+        const unsigned char b2 = static_cast<unsigned char>(text[i + 2]);
+        const unsigned code = 0xF000u | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
+        if (code >= 0xFF61 && code <= 0xFF9F)
+            return 4;
+    }
+    return 8;
+}
+
 int CompareNoCase(const std::string& a, const std::string& b) {
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {

@@ -18,6 +18,9 @@ std::string TruncateCharacters(const std::string& text, int count);
 // Copies at most size - 1 bytes of text, ending on a character boundary, and a NUL; returns
 // the bytes copied. size must be at least 1.
 int CopyText(const std::string& text, char* buffer, int size);
+// The width of the character at byte i in dialog units as the dialogs' font draws it: 4 (one
+// base unit) for half-width forms (ASCII, half-width katakana), 8 for every other character.
+int CharacterDialogUnits(const std::string& text, size_t i);
 // Compares with ASCII letters folded to lower case, like the old system's lstrcmpi on names.
 int CompareNoCase(const std::string& a, const std::string& b);
 

@@ -94,7 +94,7 @@ TEST_F(DirListTest, ListingsLeaveOutWhatNoFieldCouldHold) {
 TEST_F(DirListTest, AFailedListingChangesNothing) {
     Make("a.pdb");
     InDialog([&](HWND d) {
-        char spec[32] = "*.pdb";
+        char spec[64] = "*.pdb";
         ASSERT_NE(DlgDirList(d, spec, IdChooserDirectories, IdChooserPath, 0), 0);
         const Entries before = EntriesOf(d, IdChooserDirectories);
         for (const char* bad : {"d:*.pdb", "nowhere/*.pdb", "a.pdb/*.pdb"}) {
@@ -105,7 +105,7 @@ TEST_F(DirListTest, AFailedListingChangesNothing) {
                       0);
             EXPECT_STREQ(spec, bad);
             EXPECT_EQ(EntriesOf(d, IdChooserDirectories), before);
-            EXPECT_EQ(TextOf(d, IdChooserPath), "c:" + tree_);
+            EXPECT_EQ(TextOf(d, IdChooserPath), "c:.../tree");
             EXPECT_EQ(Cwd(), tree_);
         }
         // The drive given as "C:" and a name that is a directory are entered.
@@ -114,6 +114,11 @@ TEST_F(DirListTest, AFailedListingChangesNothing) {
         EXPECT_NE(DlgDirList(d, spec, IdChooserDirectories, IdChooserPath, 0), 0);
         EXPECT_STREQ(spec, "*");
         EXPECT_EQ(Cwd(), tree_ + "/sub");
+        // A directory name too wide for control 204 shows its last characters.
+        Make("sub/分子データの長いディレクトリ名/");
+        std::snprintf(spec, sizeof spec, "%s", "分子データの長いディレクトリ名");
+        EXPECT_NE(DlgDirList(d, spec, IdChooserDirectories, IdChooserPath, 0), 0);
+        EXPECT_EQ(TextOf(d, IdChooserPath), "c:...ィレクトリ名");
     });
     EXPECT_EQ(GetDriveType(2), DRIVE_FIXED);
     EXPECT_EQ(GetDriveType(3), 0u);

@@ -49,7 +49,7 @@ TEST_F(FileChooserTest, OpeningListsTheCurrentDirectory) {
                         EXPECT_EQ(EntriesOf(d, IdChooserFileName), (Entries{"A.PDB", "b.pdb"}));
                         EXPECT_EQ(EntriesOf(d, IdChooserDirectories),
                                   (Entries{"[..]", "[sub]", "[Zeta]", "[分子]"}));
-                        EXPECT_EQ(TextOf(d, IdChooserPath), "c:" + tree_);
+                        EXPECT_EQ(TextOf(d, IdChooserPath), "c:.../tree");
                         EXPECT_EQ(EntriesOf(d, IdChooserDrives), (Entries{"[-c-]"}));
                         EXPECT_EQ(TextOf(d, IdChooserDrives), "[-c-]");
                         EXPECT_EQ(EntriesOf(d, IdChooserTypeLabel), (Entries{"pdbfile"}));
@@ -71,7 +71,7 @@ TEST_F(FileChooserTest, TypedPatternsRefillTheListsAndTheirDirectoryBecomesCurre
                        EXPECT_EQ(Cwd(), tree_ + "/sub");
                        EXPECT_EQ(EntriesOf(d, IdChooserFileName), (Entries{"d.pdb"}));
                        EXPECT_EQ(EntriesOf(d, IdChooserDirectories), (Entries{"[..]", "[deeper]"}));
-                       EXPECT_EQ(TextOf(d, IdChooserPath), "c:" + tree_ + "/sub");
+                       EXPECT_EQ(TextOf(d, IdChooserPath), "c:.../tree/sub");
                    }),
                    // The directory typed once is not applied again to a bare pattern.
                    TypeAndOk("*.p?b"), Look([&](HWND d) {
