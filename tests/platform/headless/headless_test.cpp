@@ -42,16 +42,22 @@ LRESULT ClockProc(HWND window, UINT message, WPARAM, LPARAM) {
     return 0;
 }
 
+// A session of ClockProc in a width x height window for the given ticks.
+HeadlessSessionOptions ClockSession(int width, int height, int ticks) {
+    HeadlessSessionOptions options;
+    options.procedure = &ClockProc;
+    options.width = width;
+    options.height = height;
+    options.ticks = ticks;
+    return options;
+}
+
 TEST(HeadlessClockTest, TicksAndSecondsAreTheSameOnEveryRun) {
     std::vector<std::vector<std::pair<uint32_t, int64_t>>> runs;
     for (int run = 0; run < 2; ++run) {
         g_ticks.clear();
-        HeadlessSessionOptions options;
-        options.procedure = &ClockProc;
-        options.width = 8;
-        options.height = 2;
+        HeadlessSessionOptions options = ClockSession(8, 2, 6);
         options.startSeconds = 1700000000;
-        options.ticks = 6;
         const HeadlessSessionResult r = RunHeadlessSession(options);
         EXPECT_EQ(r.ticksRun, 6);
         std::vector<std::pair<uint32_t, int64_t>> seen;
@@ -102,11 +108,7 @@ TEST(HeadlessSessionTest, TracesTicksAndDestructionAndReportsTheCounts) {
     ASSERT_NE(trace, nullptr);
     g_ticks.clear();
     std::vector<int> callbacks;
-    HeadlessSessionOptions options;
-    options.procedure = &ClockProc;
-    options.width = 8;
-    options.height = 2;
-    options.ticks = 2;
+    HeadlessSessionOptions options = ClockSession(8, 2, 2);
     options.trace = trace;
     options.afterTick = [&](HWND window, int tick) {
         EXPECT_TRUE(IsWindow(window));
@@ -144,11 +146,7 @@ TEST(HeadlessSessionTest, TracesTicksAndDestructionAndReportsTheCounts) {
 
 TEST(HeadlessSessionTest, ACallbackCanStopTheRun) {
     g_ticks.clear();
-    HeadlessSessionOptions options;
-    options.procedure = &ClockProc;
-    options.width = 4;
-    options.height = 4;
-    options.ticks = 10;
+    HeadlessSessionOptions options = ClockSession(4, 4, 10);
     options.afterTick = [](HWND, int tick) { return tick < 3; };
     const HeadlessSessionResult r = RunHeadlessSession(options);
     EXPECT_TRUE(r.stoppedByCallback);
@@ -169,11 +167,7 @@ TEST(HeadlessSessionTest, AWindowWithoutATimerEndsTheRunInsteadOfHanging) {
 TEST(PngTest, AWindowWrittenReadsBackPixelForPixel) {
     const ScratchDirectory dir("qb_headless");
     g_ticks.clear();
-    HeadlessSessionOptions options;
-    options.procedure = &ClockProc;
-    options.width = 5;
-    options.height = 2;
-    options.ticks = 3;
+    HeadlessSessionOptions options = ClockSession(5, 2, 3);
     std::string error;
     options.afterTick = [&](HWND window, int tick) {
         return WriteWindowPng(window, dir / ("frame-" + std::to_string(tick) + ".png"), &error);
