@@ -398,7 +398,7 @@ TEST_F(SaverRun, EndedBeforeTheFirstTickReleasesNothing) {
 }
 
 TEST_F(SaverRun, EveryModeKeepsItsObjectCountsSteadyAndReleasesThemAll) {
-    for (int depth : {32, 8}) {
+    for (int depth : {32, 8, 4}) {
         for (int mode = 1; mode <= 7; ++mode) {
             ResetSaverProcess();
             WriteSettings({{"表示モード", std::to_string(mode)}});
