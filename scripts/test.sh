@@ -22,6 +22,7 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQB_SANITIZE=ON 
   -DQB_BENCH=OFF >/dev/null
 cmake --build build-sanitize -j "$JOBS"
 ctest --test-dir build-sanitize --output-on-failure -j "$JOBS"
+scripts/xvfb-tests.sh build build-sanitize
 
 echo "== fuzz (${FUZZ_SECONDS}s per target) =="
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

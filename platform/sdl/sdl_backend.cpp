@@ -2,12 +2,17 @@
 
 #include <SDL.h>
 #include <SDL_opengl.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <csignal>
+#include <cstring>
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include "platform/dlg/dialog.h"
 #include "platform/dlg/dialog_view.h"
@@ -70,6 +75,23 @@ UINT VirtualKey(SDL_Keycode key) {
     }
 }
 
+// Keeps the OpenGL driver modules (Mesa's *_dri.so) loaded until the process ends. SDL_Quit
+// would unload them, and what they allocated and never freed would then be reported by the
+// leak checker against an unknown module, where no suppression can name it; a later window
+// in the same process also starts faster.
+void PinOpenGlDrivers() {
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* found) {
+            if (info->dlpi_name != nullptr && std::strstr(info->dlpi_name, "_dri.so") != nullptr)
+                static_cast<std::vector<std::string>*>(found)->push_back(info->dlpi_name);
+            return 0;
+        },
+        &drivers);
+    for (const std::string& driver : drivers)
+        dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 }  // namespace
 
 struct SdlBackend::Gl {
@@ -123,6 +145,7 @@ bool SdlBackend::Open(std::string* error) {
         return false;
     }
     SDL_GL_MakeCurrent(gl_->window, gl_->context);
+    PinOpenGlDrivers();
     SDL_GL_SetSwapInterval(1);
     width_ = std::min(bounds.w, kMaxWindowSize);
     height_ = std::min(bounds.h, kMaxWindowSize);
