@@ -3,7 +3,8 @@
 # build), its in-process desktop tests, then its quillorban as a user runs it, with real X
 # input from xdotool: the saver fills the screen (a screenshot goes to <build>/screenshot.png),
 # a 3-pixel mouse movement leaves it running, a 4-pixel one ends it with status 0, a key ends
-# it; then the configuration dialog's own run under X (scripts/xvfb-config.sh).
+# it, SIGTERM ends it in order; then the configuration dialog's own run under X
+# (scripts/xvfb-config.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIRS=("$@")
@@ -106,6 +107,16 @@ for dir in "${BUILD_DIRS[@]}"; do
   wait_for "$saver_pid" 50
   if [ "$status" != 0 ]; then
     fail "$dir: a key: status $status (expected 0)"
+    cat "$work/saver.log" >&2
+    end_saver
+  fi
+
+  # The system asking it to end (logout, kill): it ends in order, status 0.
+  start_saver "$dir"
+  kill -TERM "$saver_pid"
+  wait_for "$saver_pid" 50
+  if [ "$status" != 0 ]; then
+    fail "$dir: SIGTERM: status $status (expected 0)"
     cat "$work/saver.log" >&2
     end_saver
   fi

@@ -53,6 +53,13 @@ void PushText(const char* text) {
     SDL_PushEvent(&e);
 }
 
+void PushWindowEvent(SDL_WindowEventID what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    SDL_PushEvent(&e);
+}
+
 void PushMotion(int x, int y) {
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;
@@ -210,6 +217,19 @@ TEST_F(DesktopSaverTest, KeysButtonsAndMovementsOfMoreThanThreePixelsEndTheSaver
          true},
         {"3 pixels", [](int x, int y) { PushMotion(x + 2, y - 1); }, false},
         {"4 pixels", [](int x, int y) { PushMotion(x - 2, y + 2); }, true},
+        {"losing the focus",
+         [](int, int) {
+             PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+             PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+         },
+         true},
+        {"the window's close request",
+         [](int, int) {
+             SDL_Event e{};
+             e.type = SDL_QUIT;
+             SDL_PushEvent(&e);
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
