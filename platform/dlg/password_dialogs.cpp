@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/dlg/help.h"
 #include "platform/dlg/utf8.h"
 #include "platform/password/password_hash.h"
 #include "platform/profile/profile.h"
@@ -20,6 +21,7 @@ constexpr int kMismatchText = 1004;
 constexpr int kChangeCaption = 1005;
 constexpr int kOldWrongText = 1006;
 constexpr int kSettingsSection = 1007;
+constexpr int kHostHelpFile = 1009;
 
 // Shown when the new hash could not be made or written; the program's table has no text for
 // it, and closing the dialog as if the password were set would mislead.
@@ -164,7 +166,10 @@ BOOL DLGCHANGEPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
                 EndDialog(dialog, FALSE);
                 return TRUE;
             }
-            // FIXME: the help button opens the host's help file once a help service exists.
+            if (IsButtonCommand(wParam, IdPasswordHelp)) {
+                WinHelp(dialog, HostString(kHostHelpFile).c_str(), HELP_INDEX, 0);
+                return TRUE;
+            }
             return FALSE;
         default:
             return FALSE;

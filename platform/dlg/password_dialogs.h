@@ -8,7 +8,9 @@
 // counts as no password set: nothing is asked then. The edits of these dialogs show their
 // characters masked, and their contents are overwritten once read.
 //
-// The host takes its texts (1000 to 1007) from the program's string table through the loader
+// The help button of dialog 2000 opens the host's help file (string 1009) at its index.
+//
+// The host takes its texts (1000 to 1009) from the program's string table through the loader
 // given to SetHostStringLoader, as the host of the old system loaded the saver's resources.
 #pragma once
 
@@ -34,7 +36,7 @@ using HostStringLoader = int (*)(int id, char* buffer, int size);
 void SetHostStringLoader(HostStringLoader loader);  // nullptr: every host text is empty
 
 // Dialog 2000: checks the old password (when one is set), that the new one was typed the same
-// twice, then stores the new hash; ends with TRUE when it was stored.
+// twice, then stores the new hash; ends with TRUE when it was stored. Help opens control.hlp.
 BOOL DLGCHANGEPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // Dialog 2001: ends with TRUE for the right password; a wrong one shows dialog 2002 and ends
 // with FALSE.

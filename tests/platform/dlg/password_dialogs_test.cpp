@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dlg/help.h"
 #include "platform/dlg/scripted_user.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/password/password_hash.h"
@@ -216,6 +217,31 @@ TEST_F(PasswordDialogsTest, AStoredHashThatCannotBeReadCountsAsNoPassword) {
     }
     StoreHashText(real);
     EXPECT_TRUE(SaverPasswordRequired()) << "and the real one is readable";
+}
+
+TEST_F(PasswordDialogsTest, HelpOpensTheHostsHelpFileAndLeavesTheDialogOpen) {
+    ClearHelpRequests();
+    ScriptDialogActions({ClickOn(DlgChangePassword, IdPasswordHelp),
+                         Inspect(DlgChangePassword,
+                                 [](HWND) {
+                                     ASSERT_EQ(HelpRequests().size(), 1u);
+                                     EXPECT_EQ(HelpRequests()[0].file, Text(StrHostHelpFile));
+                                     EXPECT_EQ(HelpRequests()[0].command, HELP_INDEX);
+                                 }),
+                         PressKey(DlgChangePassword, VK_ESCAPE)});
+    EXPECT_EQ(DialogBox(DlgChangePassword, HWND(), &DLGCHANGEPASSWORD), FALSE);
+    EXPECT_EQ(DialogScriptMisses(), 0);
+
+    // The file is there, beside the program's own help, and every link leads somewhere.
+    HelpDocument help;
+    ASSERT_TRUE(LoadHelpFile(std::string(QB_TEST_DIR) + "/../resources/help/control.hlp", &help));
+    for (const HelpTopic& topic : help.topics) {
+        for (const HelpBlock& block : topic.blocks) {
+            if (block.kind == HelpBlock::Kind::Link) {
+                EXPECT_GE(FindHelpTopic(help, block.target), 0) << block.target;
+            }
+        }
+    }
 }
 
 // The whole saver, headless: input asks for the password while the frames go on.
