@@ -107,6 +107,8 @@ SdlBackend::~SdlBackend() {
 }
 
 bool SdlBackend::Open(std::string* error) {
+    if (gl_->window != nullptr)
+        return true;  // already open
     // Signals end the saver through its window, not by SDL's own quit event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
