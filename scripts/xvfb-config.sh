@@ -7,7 +7,8 @@
 # file in the chooser (BUILD_DIR/file-chooser.png), turn protection on and set a password; F1
 # opens the help beside the dialog (BUILD_DIR/help-window.png); Enter confirms. Then the file
 # holds exactly those settings and quillorban-render shows the chosen molecule; a second run
-# changed and cancelled leaves control.ini as it was, byte for byte. Exit status: the number
+# changed and cancelled leaves control.ini as it was, byte for byte, and every mode argument but
+# the saver's ("-c", "c", anything else, none) opens the dialog. Exit status: the number
 # of failed checks.
 set -euo pipefail
 build=$1
@@ -62,14 +63,21 @@ shot() {
   import -window root "$1" 2>/dev/null || fail "screenshot $1"
 }
 
-start_dialog() {
-  (cd "$molecules" && exec "$build/quillorban" --windows-dir "$windows" /c) >"$work/config.log" 2>&1 &
+start_dialog() {  # [the mode argument, default /c; "none" for no argument]
+  local mode=${1:-/c}
+  local args=(--windows-dir "$windows")
+  [ "$mode" = none ] || args+=("$mode")
+  (cd "$molecules" && exec "$build/quillorban" "${args[@]}") >"$work/config.log" 2>&1 &
   dialog_pid=$!
+  local window=""
   for _ in $(seq 100); do
-    xdotool search --name '^QUILLORBAN$' >/dev/null 2>&1 && break
+    window=$(xdotool search --onlyvisible --name '^QUILLORBAN$' 2>/dev/null | head -1) && [ -n "$window" ] && break
     sleep 0.1
   done
-  sleep 1.5
+  sleep 1
+  # The keyboard focus, which a window manager would give the new window (there is none here).
+  [ -z "$window" ] || xdotool windowfocus "$window" 2>/dev/null || true
+  sleep 0.5
 }
 # Waits for the dialog's process to end; its status in $status ("running" after 5 s).
 wait_dialog() {
@@ -147,5 +155,15 @@ click 157 114 50 14  # ｷｬﾝｾﾙ
 wait_dialog
 [ "$status" = 0 ] || fail "Cancel: status $status"
 cmp -s "$ini" "$work/config-before.ini" || fail "Cancel changed control.ini"
+
+# ---- Every argument but the saver's opens the dialog ------------------------------------
+for mode in -c C /C setup none; do
+  start_dialog "$mode"
+  kill -0 "$dialog_pid" 2>/dev/null || fail "quillorban $mode did not wait in the dialog"
+  xdotool key Escape
+  wait_dialog
+  [ "$status" = 0 ] || fail "quillorban $mode: status $status"
+done
+cmp -s "$ini" "$work/config-before.ini" || fail "opening and cancelling changed control.ini"
 
 exit "$failures"

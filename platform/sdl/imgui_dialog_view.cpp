@@ -665,7 +665,7 @@ void ImGuiDialogView::Turn(DialogState& dialog) {
             return true;  // a close request of the window: the saver ignores it as well
         // Typed text goes to the focused field, which ImGui makes active a frame after it is
         // asked to; text given to it before then would be dropped.
-        if (e.type == SDL_TEXTINPUT) {
+        if (e.type == SDL_TEXTINPUT || e.type == SDL_KEYDOWN) {  // editing keys too (Ctrl+A)
             for (int i = 0; i < kSettleFrames && !FocusedEditActive(dialog); ++i) {
                 if (!Apply(dialog, RunFrame(dialog, false)))
                     return false;
