@@ -1,7 +1,12 @@
 // Pixel kernels of the three depths, their colour conversions, the display and the 8-bit
 // system palette.
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "platform/gdi/gdi_internal.h"
 
@@ -182,14 +187,33 @@ COLORREF EntryRgb(const PALETTEENTRY& e) {
     return RGB(e.peRed, e.peGreen, e.peBlue);
 }
 
+// Writes count colours, each taken by colourAt(i) as a COLORREF (R | G << 8 | B << 16), as
+// packed R, G, B bytes. Little-endian machines write four pixels as one 8-byte and one 4-byte
+// store instead of twelve byte stores.
+template <class ColourAt>
+void PutRgb(int count, uint8_t* rgb, ColourAt colourAt) {
+    int i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 4 <= count; i += 4, rgb += 12) {
+            const uint64_t c0 = colourAt(i), c1 = colourAt(i + 1);
+            const uint64_t c2 = colourAt(i + 2), c3 = colourAt(i + 3);
+            const uint64_t first = c0 | c1 << 24 | c2 << 48;
+            const uint32_t second = static_cast<uint32_t>(c2 >> 16 | c3 << 8);
+            std::memcpy(rgb, &first, 8);
+            std::memcpy(rgb + 8, &second, 4);
+        }
+    }
+    for (; i < count; ++i, rgb += 3) {
+        const COLORREF c = colourAt(i);
+        rgb[0] = static_cast<uint8_t>(GetRValue(c));
+        rgb[1] = static_cast<uint8_t>(GetGValue(c));
+        rgb[2] = static_cast<uint8_t>(GetBValue(c));
+    }
+}
+
 void RowToRgbThroughTable(const uint8_t* row, int count, uint8_t* rgb, const COLORREF* table,
                           uint32_t mask) {
-    for (int i = 0; i < count; ++i) {
-        const COLORREF c = table[row[i] & mask];
-        *rgb++ = static_cast<uint8_t>(GetRValue(c));
-        *rgb++ = static_cast<uint8_t>(GetGValue(c));
-        *rgb++ = static_cast<uint8_t>(GetBValue(c));
-    }
+    PutRgb(count, rgb, [&](int i) { return table[row[i] & mask] & 0x00FFFFFFu; });
 }
 
 // 32 bits: raw 0x00RRGGBB.
@@ -204,17 +228,42 @@ uint32_t PaletteIndexToRaw32(const PaletteObject* palette, unsigned index) {
 COLORREF RawToRgb32(uint32_t raw) {
     return RGB((raw >> 16) & 0xFFu, (raw >> 8) & 0xFFu, raw & 0xFFu);
 }
-// A plain byte loop: measured faster than packing four pixels into three words, whose
-// unaligned stores split.
+#if defined(__x86_64__)
+// With SSSE3 a byte shuffle turns four pixels into twelve bytes at once, and a frame converts
+// at about the speed of memory: sixteen pixels per round, as three exact 16-byte stores.
+// Returns the pixels done; the caller does the rest.
+__attribute__((target("ssse3"))) int RowToRgb32Shuffled(const uint32_t* p, int count,
+                                                        uint8_t* rgb) {
+    // Bytes B G R x of each pixel to R G B; the last four lanes are cleared.
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+    int i = 0;
+    for (; i + 16 <= count; i += 16, rgb += 48) {
+        // Twelve bytes of each four pixels (a lambda would lose the target).
+        const __m128i* in = reinterpret_cast<const __m128i*>(p + i);
+        const __m128i a = _mm_shuffle_epi8(_mm_loadu_si128(in), order);
+        const __m128i b = _mm_shuffle_epi8(_mm_loadu_si128(in + 1), order);
+        const __m128i c = _mm_shuffle_epi8(_mm_loadu_si128(in + 2), order);
+        const __m128i d = _mm_shuffle_epi8(_mm_loadu_si128(in + 3), order);
+        auto* out = reinterpret_cast<__m128i*>(rgb);
+        _mm_storeu_si128(out, _mm_or_si128(a, _mm_slli_si128(b, 12)));
+        _mm_storeu_si128(out + 1, _mm_or_si128(_mm_srli_si128(b, 4), _mm_slli_si128(c, 8)));
+        _mm_storeu_si128(out + 2, _mm_or_si128(_mm_srli_si128(c, 8), _mm_slli_si128(d, 4)));
+    }
+    return i;
+}
+#endif
+
 void RowToRgb32(const uint8_t* row, int count, uint8_t* rgb) {
     const uint32_t* p = reinterpret_cast<const uint32_t*>(row);
-    for (int i = 0; i < count; ++i) {
-        const uint32_t v = p[i];
-        rgb[0] = static_cast<uint8_t>(v >> 16);
-        rgb[1] = static_cast<uint8_t>(v >> 8);
-        rgb[2] = static_cast<uint8_t>(v);
-        rgb += 3;
-    }
+    int done = 0;
+#if defined(__x86_64__)
+    static const bool shuffles = __builtin_cpu_supports("ssse3");
+    if (shuffles)
+        done = RowToRgb32Shuffled(p, count, rgb);
+#endif
+    // 0x00RRGGBB byte-reversed is 0xBBGGRR00: the COLORREF one byte up, in two instructions.
+    PutRgb(count - done, rgb + 3 * static_cast<size_t>(done),
+           [p = p + done](int i) { return __builtin_bswap32(p[i]) >> 8; });
 }
 
 // 8 bits: indices into the system palette; plain colours only to the static entries, which

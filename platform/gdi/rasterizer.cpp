@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace qb::gdi {
 
@@ -66,66 +67,146 @@ struct Stroke {
     int64_t w, ww;           // radius and its square, doubled
 };
 
-// Intersects [*lo, *hi] with the integers x for which lo_v <= a x + c <= hi_v.
+// floor(n / a) and ceil(n / a), for a > 0 and an n that moves by a fixed step from one row to
+// the next: kept as quotient and remainder (n = q a + r, 0 <= r < a), so no row divides.
 template <class T>
-bool LinearRange(T a, T c, T loV, T hiV, T* lo, T* hi) {
-    if (a == 0)
-        return loV <= c && c <= hiV;
-    if (a < 0) {
-        a = -a;
-        c = -c;
-        const T t = loV;
-        loV = -hiV;
-        hiV = -t;
+struct SteppedQuotient {
+    T a = 1, q = 0, r = 0, dq = 0, dr = 0;
+    SteppedQuotient() = default;
+    SteppedQuotient(T n, T divisor, T step) : a(divisor) {
+        q = FloorDiv<T>(n, a);
+        r = n - q * a;
+        dq = FloorDiv<T>(step, a);
+        dr = step - dq * a;
     }
-    *lo = std::max(*lo, CeilDiv<T>(loV - c, a));
-    *hi = std::min(*hi, FloorDiv<T>(hiV - c, a));
-    return *lo <= *hi;
-}
+    // Without a branch: the carry comes irregularly, and a mispredicted jump per row and
+    // bound would cost more than the rest of the row.
+    void Next() {
+        q += dq;
+        r += dr;
+        const T carry = r >= a ? 1 : 0;
+        q += carry;
+        r -= carry * a;
+    }
+    T Floor() const { return q; }
+    T Ceil() const { return r != 0 ? q + 1 : q; }
+};
 
-// Columns of row py whose centres lie within the disc of radius w around (cx, cy).
-bool DiscRange(const Stroke& s, int64_t cx, int64_t cy, int64_t py, int64_t* lo, int64_t* hi) {
-    const int64_t dy = py - cy;
-    if (Abs(dy) > s.w)
-        return false;
-    const int64_t r = Isqrt<int64_t>(s.ww - dy * dy);
-    *lo = std::max(*lo, CeilDiv<int64_t>(cx - r - 1, 2));
-    *hi = std::min(*hi, FloorDiv<int64_t>(cx + r - 1, 2));
-    return *lo <= *hi;
-}
-
-// Draws the rows of the stroke with T wide enough for its products.
+// The columns x of a row for which loV <= a x + c <= hiV, where c moves by step from one row
+// to the next.
 template <class T>
-void DrawStroke(Surface& surface, const Stroke& s, T k, T vv, int64_t row0, int64_t row1,
-                uint32_t raw) {
+struct SteppedRange {
+    bool flat;                  // a == 0: every column or none, as c alone decides
+    T c, step, loV, hiV;        // for a flat range
+    SteppedQuotient<T> lo, hi;  // ceil((loV - c) / a) and floor((hiV - c) / a) otherwise
+
+    SteppedRange(T a, T c0, T rowStep, T low, T high)
+        : flat(a == 0), c(c0), step(rowStep), loV(low), hiV(high) {
+        if (flat)
+            return;
+        if (a < 0) {  // -a x - c within [-hiV, -loV]
+            a = -a;
+            c0 = -c0;
+            rowStep = -rowStep;
+            const T t = low;
+            low = -high;
+            high = -t;
+        }
+        lo = SteppedQuotient<T>(low - c0, a, -rowStep);
+        hi = SteppedQuotient<T>(high - c0, a, -rowStep);
+    }
+    // Narrows [first, last] to this row's columns (first > last when nothing is left).
+    void Clip(T& first, T& last) const {
+        if (flat) {
+            if (c < loV || c > hiV)
+                last = first - 1;
+            return;
+        }
+        first = std::max(first, lo.Ceil());
+        last = std::min(last, hi.Floor());
+    }
+    void Next() {
+        if (flat) {
+            c += step;
+        } else {
+            lo.Next();
+            hi.Next();
+        }
+    }
+};
+
+// Draws rows [first, last] of the stroke with T wide enough for its products. On rows that no
+// cap reaches (full false) the stroke is the band alone: such a row lies between the ends, and
+// the band's part of it lies between the perpendiculars, which cross the band only within w
+// of each end's height.
+template <class T>
+void DrawStrokeRows(Surface& surface, const Stroke& s, T k, T vv, int64_t first, int64_t last,
+                    bool full, uint32_t raw) {
     const int64_t lastColumn = surface.width - 1;
-    for (int64_t y = row0; y <= row1; ++y) {
-        const int64_t py = 2 * y + 1;
+    const bool hasBand = s.vx != 0 || s.vy != 0;
+    // cross(P - A, v) at column x of row y is 2 vy x + (1 - ax) vy - dy vx, and the projection
+    // on v is 2 vx x + (1 - ax) vx + dy vy, with dy = 2y + 1 - ay: both move by a fixed step
+    // from one row to the next.
+    const T vx = s.vx, vy = s.vy;
+    const T one = static_cast<T>(1) - static_cast<T>(s.ax);
+    const T dy0 = static_cast<T>(2 * first + 1) - static_cast<T>(s.ay);
+    SteppedRange<T> band(2 * vy, one * vy - dy0 * vx, -2 * vx, -k, k);
+    SteppedRange<T> along(2 * vx, one * vx + dy0 * vy, 2 * vy, 0, vv);
+    for (int64_t y = first; y <= last; ++y) {
+        // The row of the (convex) stroke is the union of the band between the perpendiculars
+        // and the caps around the ends, each clipped to the surface.
         int64_t lo = INT64_MAX, hi = INT64_MIN;
-        auto merge = [&](int64_t a, int64_t b) {
-            lo = std::min(lo, a);
-            hi = std::max(hi, b);
-        };
-        int64_t a = 0, b = lastColumn;
-        if (DiscRange(s, s.ax, s.ay, py, &a, &b))
-            merge(a, b);
-        a = 0;
-        b = lastColumn;
-        if (DiscRange(s, s.bx, s.by, py, &a, &b))
-            merge(a, b);
-        if (s.vx != 0 || s.vy != 0) {
-            const T dy = static_cast<T>(py) - static_cast<T>(s.ay);
-            const T vx = s.vx, vy = s.vy;
-            const T one = static_cast<T>(1) - static_cast<T>(s.ax);
-            T bandLo = 0, bandHi = lastColumn;
-            // cross(P - A, v) at column x is 2 vy x + (1 - ax) vy - dy vx; the projection on
-            // v is 2 vx x + (1 - ax) vx + dy vy.
-            if (LinearRange<T>(2 * vy, one * vy - dy * vx, -k, k, &bandLo, &bandHi) &&
-                LinearRange<T>(2 * vx, one * vx + dy * vy, 0, vv, &bandLo, &bandHi))
-                merge(static_cast<int64_t>(bandLo), static_cast<int64_t>(bandHi));
+        if (hasBand) {
+            T from = 0, to = lastColumn;
+            band.Clip(from, to);
+            band.Next();
+            if (full) {
+                along.Clip(from, to);
+                along.Next();
+            }
+            if (from <= to) {
+                lo = static_cast<int64_t>(from);
+                hi = static_cast<int64_t>(to);
+            }
+        }
+        if (full) {
+            for (const auto& [cx, cy] : {std::pair{s.ax, s.ay}, std::pair{s.bx, s.by}}) {
+                const int64_t dy = 2 * y + 1 - cy;
+                if (Abs(dy) > s.w)
+                    continue;
+                // Columns whose centres lie within w of the end point.
+                const int64_t r = Isqrt<int64_t>(s.ww - dy * dy);
+                const int64_t a = std::max<int64_t>(CeilDiv<int64_t>(cx - r - 1, 2), 0);
+                const int64_t b = std::min(FloorDiv<int64_t>(cx + r - 1, 2), lastColumn);
+                if (a <= b) {
+                    lo = std::min(lo, a);
+                    hi = std::max(hi, b);
+                }
+            }
         }
         if (lo <= hi)
             FillClipped(surface, y, lo, hi + 1, raw);
+    }
+}
+
+// Draws rows [row0, row1] of the stroke: the rows a cap reaches (|2y + 1 - c| <= w for an end
+// at doubled height c) in full, the others as the band alone.
+template <class T>
+void DrawStroke(Surface& surface, const Stroke& s, T k, T vv, int64_t row0, int64_t row1,
+                uint32_t raw) {
+    auto capRow = [&](int64_t y, int64_t c) { return Abs(2 * y + 1 - c) <= s.w; };
+    // The rows where a cap's reach begins or ends split the rows into runs of one kind.
+    int64_t cuts[4] = {
+        CeilDiv<int64_t>(s.ay - s.w - 1, 2), FloorDiv<int64_t>(s.ay + s.w - 1, 2) + 1,
+        CeilDiv<int64_t>(s.by - s.w - 1, 2), FloorDiv<int64_t>(s.by + s.w - 1, 2) + 1};
+    std::sort(cuts, cuts + 4);
+    int64_t y = row0;
+    for (int i = 0; i <= 4 && y <= row1; ++i) {
+        const int64_t end = i < 4 ? std::min(cuts[i] - 1, row1) : row1;
+        if (end < y)
+            continue;
+        DrawStrokeRows<T>(surface, s, k, vv, y, end, capRow(y, s.ay) || capRow(y, s.by), raw);
+        y = end + 1;
     }
 }
 

@@ -292,6 +292,28 @@ TEST(LineTo, WideLinesAreRoundEndedStrokesOfThePenWidth) {
     EXPECT_EQ(DrawLine(0, 0, 5, 5, 5000, 20, 18).size(), 20u * 18u);
 }
 
+// Lines in every direction and of every length, partly outside the bitmap, against the rules:
+// the stroke is walked row by row with running quotients, and split into the rows near each
+// end and the rows between, so every slope, sign and split point must land on the rule.
+TEST(LineTo, ManySegmentsOfEveryWidthFollowTheRules) {
+    uint32_t seed = 2024;
+    auto next = [&](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<long long>((seed >> 8) % static_cast<uint32_t>(range));
+    };
+    const int w = 30, h = 22;
+    for (int i = 0; i < 300; ++i) {
+        const long long x0 = next(50) - 10, y0 = next(40) - 9, x1 = next(50) - 10,
+                        y1 = next(40) - 9;
+        for (int pen : {1, 2, 3, 6, 9}) {
+            const PixelSet want = pen == 1 ? ThinLineRule(x0, y0, x1, y1, w, h)
+                                           : WideLineRule(x0, y0, x1, y1, pen, w, h);
+            ASSERT_EQ(DrawLine(x0, y0, x1, y1, pen, w, h), want)
+                << x0 << "," << y0 << " -> " << x1 << "," << y1 << " width " << pen;
+        }
+    }
+}
+
 TEST(LineTo, NullPenOnlyMovesAndMoveToReturnsThePreviousPosition) {
     Canvas c(8, 8);
     SelectObject(c.dc, GetStockObject(NULL_PEN));

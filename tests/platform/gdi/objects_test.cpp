@@ -335,6 +335,36 @@ TEST_P(ToRgb, GivesTheColoursTheDisplayShows) {
     }
 }
 
+// Rows go in blocks of sixteen and of four pixels, then one by one: every width up to past
+// two blocks, with raw values of every bit pattern (beyond the depth's bits too, as a back end
+// may write them), must give each pixel's RawToRgb and write not a byte past the last row.
+TEST_P(ToRgb, ConvertsRowsOfEveryWidthPixelByPixel) {
+    ScopedDisplay display(GetParam());
+    uint32_t seed = 77;
+    for (int width = 1; width <= 40; ++width) {
+        Canvas c(width, 3);
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < width; ++x) {
+                seed = seed * 1103515245u + 12345u;
+                c.SetRaw(x, y, GetParam() == 32 ? seed : seed >> 24);
+            }
+        }
+        const size_t bytes = static_cast<size_t>(width) * 3 * 3;
+        std::vector<uint8_t> rgb(bytes + 16, 0xA5);
+        CopySurfaceToRgb(c.View(), rgb.data());
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const COLORREF want = RawToRgb(c.Raw(x, y));
+                const size_t at = 3 * (static_cast<size_t>(y) * width + x);
+                ASSERT_EQ(RGB(rgb[at], rgb[at + 1], rgb[at + 2]), want)
+                    << "width " << width << " at " << x << "," << y;
+            }
+        }
+        for (size_t i = bytes; i < rgb.size(); ++i)
+            ASSERT_EQ(rgb[i], 0xA5) << "width " << width << ": byte " << i << " written";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, ToRgb, ::testing::Values(32, 8, 4),
                          [](const auto& info) { return std::to_string(info.param) + "bits"; });
 
