@@ -234,6 +234,13 @@ void ImGuiDialogView::Closed(DialogState& dialog) {
             break;
         }
     }
+    // ImGui keeps its own copy of the field being edited (a password, perhaps): overwrite it.
+    ImGui::ClearActiveID();
+    ImGuiInputTextState& editing = ImGui::GetCurrentContext()->InputTextState;
+    std::fill(editing.TextW.begin(), editing.TextW.end(), ImWchar(0));
+    std::fill(editing.TextA.begin(), editing.TextA.end(), '\0');
+    std::fill(editing.InitialTextA.begin(), editing.InitialTextA.end(), '\0');
+    editing.CurLenW = editing.CurLenA = 0;
     haveFrame_ = false;
     if (OpenDialogDepth() <= 1) {
         // The last one: the saver's picture alone again, at once.
