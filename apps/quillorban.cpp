@@ -5,16 +5,17 @@
 //                                         the password, when protection is on)
 //   quillorban [--windows-dir DIR] [/c]   the configuration dialog
 //
-// The mode is read case-insensitively: "/s", "-s" and "s" run the saver; "/c", "-c", "c" and
-// anything else, no argument included, mean the configuration dialog. Exit status: 0 when the
-// saver ended normally or the dialog was closed (OK or Cancel), 1 when it could not start (no
+// The mode is read case-insensitively (HostModeFromArgument): "/s", "-s" and "s" run the
+// saver; "/c", "-c" and "c" open the configuration dialog owned by the active window;
+// anything else, no argument included, opens it without owner. Exit status: 0 when the saver
+// ended normally or the dialog was closed (OK or Cancel), 1 when it could not start (no
 // display), 2 for a usage error.
-#include <cctype>
 #include <cstdio>
 #include <string>
 
 #include "config/config_dialog.h"
 #include "platform/dlg/dialog.h"
+#include "platform/dlg/dialog_view.h"
 #include "platform/dlg/help.h"
 #include "platform/dlg/password_dialogs.h"
 #include "platform/profile/profile.h"
@@ -38,25 +39,32 @@ const char kUsage[] =
     "  --windows-dir DIR  where control.ini is kept (default $XDG_CONFIG_HOME/quillorban,\n"
     "                     else ~/.config/quillorban)\n";
 
-bool IsSaverMode(std::string mode) {
-    for (char& c : mode)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return mode == "/s" || mode == "-s" || mode == "s";
-}
-
-int RunSaver() {
+// Takes the desktop for the saver or the dialog: templates, the host's texts, the settings
+// section, the back end; false, having said why, when there is no display.
+bool OpenDesktop(qb::SdlBackend& backend) {
     using namespace qb;
     InstallDialogTemplates();
     SetHostStringLoader(&LoadString);
     LoadSettingsSection();
-
-    SdlBackend backend;
     std::string error;
     if (!backend.Open(&error)) {
         std::fprintf(stderr, "quillorban: %s\n", error.c_str());
-        return kExitCannotStart;
+        return false;
     }
     InstallBackend(&backend);
+    return true;
+}
+
+void CloseDesktop(qb::SdlBackend& backend) {
+    qb::InstallBackend(nullptr);
+    backend.Close();
+}
+
+int RunSaver() {
+    using namespace qb;
+    SdlBackend backend;
+    if (!OpenDesktop(backend))
+        return kExitCannotStart;
     SetSaverEndCheck(&CheckSaverPassword);
     const HWND window = CreateAppWindow("WindowsScreenSaverClass", &SCREENSAVERPROC,
                                         backend.DisplayWidth(), backend.DisplayHeight());
@@ -70,44 +78,43 @@ int RunSaver() {
         std::fprintf(stderr, "quillorban: cannot create the saver window\n");
     }
     SetSaverEndCheck(nullptr);
-    InstallBackend(nullptr);
-    backend.Close();
+    CloseDesktop(backend);
     return status;
 }
 
-// The configuration dialog, with help beside it and the host's F1 hook.
-int RunConfigure() {
-    using namespace qb;
-    InstallDialogTemplates();
-    SetHostStringLoader(&LoadString);
-    LoadSettingsSection();
+// The window of this process the user works in: the top dialog while one is open. The
+// configuration process has none when it starts, so there the owned dialog has no owner as
+// well, as on the old system, where the active window belongs to the asking thread.
+qb::HWND ActiveWindow() {
+    const qb::DialogState* top = qb::TopDialog();
+    return top ? top->window : qb::HWND();
+}
 
+// The configuration dialog, with help beside it and the host's F1 hook.
+int RunConfigure(bool owned) {
+    using namespace qb;
     SdlBackend backend;
-    std::string error;
-    if (!backend.Open(&error)) {
-        std::fprintf(stderr, "quillorban: %s\n", error.c_str());
+    if (!OpenDesktop(backend))
         return kExitCannotStart;
-    }
-    InstallBackend(&backend);
     SetHelpViewer(&ShowHelpWindow);
     InstallHelpMessageHook(SettingsSection);
+    const HWND owner = owned ? ActiveWindow() : HWND();
     int status = kExitCannotStart;
     if (RegisterDialogClasses() &&
-        DialogBox(DlgConfigure, HWND(), &SCREENSAVERCONFIGUREDIALOG) != -1)
+        DialogBox(DlgConfigure, owner, &SCREENSAVERCONFIGUREDIALOG) != -1)
         status = 0;
     else
         std::fprintf(stderr, "quillorban: cannot open the configuration dialog\n");
     SetDialogMessageFilter(nullptr);
     SetHelpViewer(nullptr);
-    InstallBackend(nullptr);
-    backend.Close();
+    CloseDesktop(backend);
     return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string mode;
+    const char* mode = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--windows-dir") {
@@ -123,11 +130,17 @@ int main(int argc, char** argv) {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        // The mode; what follows it (the host's window handle of "/c:1234") is not used.
-        mode = arg;
+        // The mode; the arguments after it are not used.
+        mode = argv[i];
         break;
     }
-    if (IsSaverMode(mode))
-        return RunSaver();
-    return RunConfigure();
+    switch (qb::HostModeFromArgument(mode)) {
+        case qb::HostMode::Saver:
+            return RunSaver();
+        case qb::HostMode::ConfigureOwned:
+            return RunConfigure(true);
+        case qb::HostMode::ConfigureUnowned:
+            break;
+    }
+    return RunConfigure(false);
 }

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <string_view>
 
 #include "base/numeric.h"
 #include "base/text_numbers.h"
@@ -47,23 +46,12 @@ void SetNumber(HWND dialog, int id, int16_t value) {
     SetDlgItemText(dialog, id, text);
 }
 
-// The decimal number an edit's text begins with: blanks and tabs, an optional sign, digits up
-// to the first other character; no digit gives 0; modulo 65536 as a signed 16-bit value.
+// The decimal number an edit's text begins with (ParseSignedPrefix: blanks and tabs, an
+// optional sign, digits); no digit gives 0; modulo 65536 as a signed 16-bit value.
 int16_t ReadNumber(HWND dialog, int id) {
     char text[kEditCapacity];
     GetDlgItemText(dialog, id, text, kEditCapacity);
-    std::string_view rest = text;
-    while (!rest.empty() && IsProfileBlank(rest.front()))
-        rest.remove_prefix(1);
-    bool negative = false;
-    if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
-        negative = rest.front() == '-';
-        rest.remove_prefix(1);
-    }
-    if (rest.empty() || rest.front() < '0' || rest.front() > '9')
-        return 0;
-    const int64_t magnitude = ParseUnsignedPrefix(rest).value;  // modulo 2^32, so modulo 65536 too
-    return WrapInt16(negative ? -magnitude : magnitude);
+    return WrapInt16(ParseSignedPrefix(text).value);
 }
 
 // Toggles a flag held as 0 or -1 and shows it in its check box.
