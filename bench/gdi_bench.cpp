@@ -3,6 +3,10 @@
 // clear and present (empty, and with a picture in the middle), conversion to RGB, the per-atom
 // mask of the sphere modes and its three masked blits alone, a cut mask painted by SetPixel,
 // ellipses, and bond lines of the widths the renderers use.
+//
+// A surface knows where it was drawn on until its raw pixels are handed out, and then clears
+// and copies skip what cannot change. The kernel benchmarks (clear, copy) hand the pixels out
+// first, so they measure every pixel done; the frame benchmarks show both.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -18,14 +22,20 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr size_t kBytes = size_t{kWidth} * kHeight * 4;
 
-// A memory DC with a bitmap of the given size; released at the end of the benchmark.
+// A memory DC with a bitmap of the given size; released at the end of the benchmark. A raw
+// buffer has handed its pixels out, so that nothing is known of them.
+enum class Knows { Drawn, Nothing };
 struct Buffer {
     HDC dc;
     HBITMAP bitmap, initial;
-    Buffer(int w, int h) {
+    Buffer(int w, int h, Knows knows = Knows::Drawn) {
         dc = CreateCompatibleDC(HDC());
         bitmap = CreateCompatibleBitmap(dc, w, h);
         initial = SelectObject(dc, bitmap);
+        if (knows == Knows::Nothing) {
+            SurfaceView view;
+            GetSurfaceView(dc, &view);
+        }
     }
     ~Buffer() {
         SelectObject(dc, initial);
@@ -46,7 +56,7 @@ void BM_Memset(benchmark::State& state) {
 BENCHMARK(BM_Memset);
 
 void BM_PatBltBlackness(benchmark::State& state) {
-    Buffer b(kWidth, kHeight);
+    Buffer b(kWidth, kHeight, Knows::Nothing);
     for (auto _ : state) {
         PatBlt(b.dc, 0, 0, kWidth, kHeight, BLACKNESS);
         benchmark::ClobberMemory();
@@ -56,7 +66,7 @@ void BM_PatBltBlackness(benchmark::State& state) {
 BENCHMARK(BM_PatBltBlackness);
 
 void BM_PatBltWhiteness(benchmark::State& state) {
-    Buffer b(kWidth, kHeight);
+    Buffer b(kWidth, kHeight, Knows::Nothing);
     for (auto _ : state) {
         PatBlt(b.dc, 0, 0, kWidth, kHeight, WHITENESS);
         benchmark::ClobberMemory();
@@ -77,7 +87,7 @@ void BM_Memcpy(benchmark::State& state) {
 BENCHMARK(BM_Memcpy);
 
 void BM_BitBltSrcCopy(benchmark::State& state) {
-    Buffer from(kWidth, kHeight), to(kWidth, kHeight);
+    Buffer from(kWidth, kHeight, Knows::Nothing), to(kWidth, kHeight, Knows::Nothing);
     PatBlt(from.dc, 0, 0, kWidth, kHeight, WHITENESS);
     for (auto _ : state) {
         BitBlt(to.dc, 0, 0, kWidth, kHeight, from.dc, 0, 0, SRCCOPY);
@@ -87,35 +97,29 @@ void BM_BitBltSrcCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_BitBltSrcCopy);
 
-// The frame driver's per-frame cost outside the renderers: clear the back buffer, copy it to
-// the window.
-void BM_FrameClearAndPresent(benchmark::State& state) {
-    Buffer back(kWidth, kHeight);
-    const SurfaceId window = CreateWindowSurface(kWidth, kHeight);
-    const HDC windowDc = CreateWindowDC(window);
-    for (auto _ : state) {
-        PatBlt(back.dc, 0, 0, kWidth, kHeight - 1, BLACKNESS);
-        BitBlt(windowDc, 0, 0, kWidth, kHeight - 1, back.dc, 0, 0, SRCCOPY);
-        benchmark::ClobberMemory();
-    }
-    ReleaseWindowDC(windowDc);
-    DestroyWindowSurface(window);
-}
-BENCHMARK(BM_FrameClearAndPresent)->Unit(benchmark::kMicrosecond);
-
-// The same with a picture drawn between the clear and the copy: a disc of radius r in the
-// middle of the frame, as a fitted molecule covers it (r = 540: the full height).
-void BM_FrameClearDrawPresent(benchmark::State& state) {
+// The frame driver's per-frame cost outside the renderers: clear the back buffer, draw a disc
+// of radius r in the middle of the frame (0: nothing; 270: about a quarter of the frame, as the
+// test molecules cover; 540: the full height), copy the frame to the window. known 0: neither
+// surface knows where it was drawn (every pixel cleared and copied); 1: both know; 2: the
+// window's pixels are handed out after each frame, as a desktop back end shows them.
+void BM_Frame(benchmark::State& state) {
     const int r = static_cast<int>(state.range(0));
-    Buffer back(kWidth, kHeight);
+    const int known = static_cast<int>(state.range(1));
+    Buffer back(kWidth, kHeight, known == 0 ? Knows::Nothing : Knows::Drawn);
     const SurfaceId window = CreateWindowSurface(kWidth, kHeight);
     const HDC windowDc = CreateWindowDC(window);
     const HBRUSH brush = CreateSolidBrush(RGB(40, 80, 160));
     const HBRUSH oldBrush = SelectObject(back.dc, brush);
+    SurfaceView view;
+    if (known == 0)
+        GetWindowSurfaceView(window, &view);
     for (auto _ : state) {
         PatBlt(back.dc, 0, 0, kWidth, kHeight - 1, BLACKNESS);
-        Ellipse(back.dc, kWidth / 2 - r, kHeight / 2 - r, kWidth / 2 + r, kHeight / 2 + r);
+        if (r > 0)
+            Ellipse(back.dc, kWidth / 2 - r, kHeight / 2 - r, kWidth / 2 + r, kHeight / 2 + r);
         BitBlt(windowDc, 0, 0, kWidth, kHeight - 1, back.dc, 0, 0, SRCCOPY);
+        if (known == 2)
+            GetWindowSurfaceView(window, &view);
         benchmark::ClobberMemory();
     }
     SelectObject(back.dc, oldBrush);
@@ -123,13 +127,18 @@ void BM_FrameClearDrawPresent(benchmark::State& state) {
     ReleaseWindowDC(windowDc);
     DestroyWindowSurface(window);
 }
-BENCHMARK(BM_FrameClearDrawPresent)->Arg(270)->Arg(540)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame)
+    ->ArgNames({"r", "known"})
+    ->ArgsProduct({{0, 270, 540}, {0, 1, 2}})
+    ->Unit(benchmark::kMicrosecond);
 
 // One atom of the space-filling mode: a mask of 2R x 2R made, painted with a disc, used in
-// three blits and deleted.
+// three blits and deleted, over a drawn frame and a drawn sprite.
 void BM_AtomMask(benchmark::State& state) {
     const int r = static_cast<int>(state.range(0));
     Buffer back(kWidth, kHeight), sprite(2 * r, 2 * r);
+    PatBlt(back.dc, 0, 0, kWidth, kHeight, WHITENESS);
+    PatBlt(sprite.dc, 0, 0, 2 * r, 2 * r, WHITENESS);
     const HPEN white = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
     const HBRUSH fill = CreateSolidBrush(RGB(255, 255, 255));
     for (auto _ : state) {
@@ -156,10 +165,12 @@ BENCHMARK(BM_AtomMask)->Arg(8)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond)
 
 // The three blits of a sphere drawn through its mask, alone: the mask cut out of the back
 // buffer (DSna), the sprite cut to the mask (SRCAND), the result painted in (SRCPAINT). The
-// back buffer is a whole frame, so its rows are far apart as in the renderers.
+// back buffer is a whole frame, so its rows are far apart as in the renderers. Every pixel is
+// done (nothing is known of the surfaces).
 void BM_MaskedBlits(benchmark::State& state) {
     const int r = static_cast<int>(state.range(0));
-    Buffer back(kWidth, kHeight), sprite(2 * r, 2 * r), mask(2 * r, 2 * r);
+    Buffer back(kWidth, kHeight, Knows::Nothing), sprite(2 * r, 2 * r, Knows::Nothing),
+        mask(2 * r, 2 * r, Knows::Nothing);
     PatBlt(sprite.dc, 0, 0, 2 * r, 2 * r, WHITENESS);
     for (auto _ : state) {
         BitBlt(back.dc, 500, 400, 2 * r, 2 * r, mask.dc, 0, 0, DSna);
@@ -171,10 +182,10 @@ void BM_MaskedBlits(benchmark::State& state) {
 }
 BENCHMARK(BM_MaskedBlits)->Arg(8)->Arg(30)->Arg(100);
 
-// The sprite copies of the ball-and-stick modes: a sprite copied in with SRCCOPY.
+// The sprite copies of the ball-and-stick modes: a sprite copied in with SRCCOPY, every pixel.
 void BM_SpriteCopy(benchmark::State& state) {
     const int r = static_cast<int>(state.range(0));
-    Buffer back(kWidth, kHeight), sprite(2 * r, 2 * r);
+    Buffer back(kWidth, kHeight, Knows::Nothing), sprite(2 * r, 2 * r, Knows::Nothing);
     for (auto _ : state) {
         BitBlt(back.dc, 500, 400, 2 * r, 2 * r, sprite.dc, 0, 0, SRCCOPY);
         benchmark::ClobberMemory();
@@ -207,7 +218,7 @@ BENCHMARK(BM_SetPixelRun)->Arg(30);
 
 // Presenting or saving a frame: the whole surface to packed RGB.
 void BM_CopySurfaceToRgb(benchmark::State& state) {
-    Buffer b(kWidth, kHeight);
+    Buffer b(kWidth, kHeight, Knows::Nothing);
     PatBlt(b.dc, 0, 0, kWidth, kHeight, WHITENESS);
     SurfaceView view;
     GetSurfaceView(b.dc, &view);

@@ -1,7 +1,5 @@
 // The drawing calls: positions, lines, ellipses, single pixels and block transfers.
 #include <algorithm>
-#include <cstring>
-#include <vector>
 
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gdi/rasterizer.h"
@@ -21,55 +19,6 @@ using gdi::Target;
 // The raw value of a pen's or brush's colour on the target.
 uint32_t RawOf(const Target& t, COLORREF colour) {
     return gdi::ResolveRaw(*t.dc, t.surface->format, colour);
-}
-
-// Applies rop to [x, x + w) x [y, y + h) of dst, reading src from (sx, sy) when src is given.
-// Clips to both surfaces.
-void Transfer(gdi::Surface& dst, int64_t x, int64_t y, int64_t w, int64_t h,
-              const gdi::Surface* src, int64_t sx, int64_t sy, uint8_t rop, uint32_t pattern) {
-    if (w <= 0 || h <= 0)
-        return;
-    int64_t x0 = std::max<int64_t>(x, 0), y0 = std::max<int64_t>(y, 0);
-    int64_t x1 = std::min<int64_t>(x + w, dst.width), y1 = std::min<int64_t>(y + h, dst.height);
-    const int64_t ox = sx - x, oy = sy - y;  // source offset
-    if (src) {
-        x0 = std::max(x0, -ox);
-        y0 = std::max(y0, -oy);
-        x1 = std::min<int64_t>(x1, src->width - ox);
-        y1 = std::min<int64_t>(y1, src->height - oy);
-    }
-    if (x0 >= x1 || y0 >= y1)
-        return;
-    const int count = static_cast<int>(x1 - x0), rows = static_cast<int>(y1 - y0);
-    const int bytes = dst.format->bytesPerPixel;
-    const size_t rowBytes = static_cast<size_t>(count) * bytes;
-    if (src != &dst) {
-        uint8_t* d = dst.Row(static_cast<int>(y0)) + x0 * bytes;
-        const uint8_t* s = src ? src->Row(static_cast<int>(y0 + oy)) + (x0 + ox) * bytes : nullptr;
-        if (rowBytes == static_cast<size_t>(dst.stride) &&
-            (!src || rowBytes == static_cast<size_t>(src->stride))) {
-            // Whole rows lie end to end: one run over the block lets the C library's large
-            // copies and fills use their fastest paths.
-            dst.format->blitRows(d, 0, s, 0, count * rows, 1, pattern, rop);
-        } else {
-            dst.format->blitRows(d, dst.stride, s, src ? src->stride : 0, count, rows, pattern,
-                                 rop);
-        }
-        return;
-    }
-    // Within one surface each source row is copied aside first, the rows taken in an order
-    // that reads each before it is overwritten.
-    static std::vector<uint8_t> scratch;  // one row of an overlapping copy; grows only
-    if (scratch.size() < rowBytes)
-        scratch.resize(rowBytes);
-    const bool bottomUp = oy < 0;
-    for (int i = 0; i < rows; ++i) {
-        const int64_t row = bottomUp ? y1 - 1 - i : y0 + i;
-        std::memcpy(scratch.data(), src->Row(static_cast<int>(row + oy)) + (x0 + ox) * bytes,
-                    rowBytes);
-        dst.format->blitRows(dst.Row(static_cast<int>(row)) + x0 * bytes, 0, scratch.data(), 0,
-                             count, 1, pattern, rop);
-    }
 }
 
 // The pattern of a transfer: the brush's raw value. False when the operation reads the
@@ -151,6 +100,7 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour) {
         return CLR_INVALID;
     const uint32_t raw = RawOf(t, colour);
     t.surface->format->setPixel(t.surface->Row(y), x, raw);
+    gdi::MarkDrawn(*t.surface, y, x, x + 1);
     return t.surface->format->rawToRgb(raw);
 }
 
@@ -183,7 +133,7 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
         return FALSE;
     uint32_t pattern;
     if (PatternOf(t, gdi::FindObject(t.dc->brush, Kind::Brush), table, &pattern))
-        Transfer(*t.surface, x, y, width, height, nullptr, 0, 0, table, pattern);
+        gdi::Transfer(*t.surface, x, y, width, height, nullptr, 0, 0, table, pattern);
     gdi::NotifyWindowChanged(*t.dc);
     return TRUE;
 }
@@ -213,7 +163,7 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int s
     }
     uint32_t pattern;
     if (PatternOf(t, gdi::FindObject(t.dc->brush, Kind::Brush), table, &pattern))
-        Transfer(*t.surface, x, y, width, height, source, sx, sy, table, pattern);
+        gdi::Transfer(*t.surface, x, y, width, height, source, sx, sy, table, pattern);
     gdi::NotifyWindowChanged(*t.dc);
     return TRUE;
 }
@@ -228,8 +178,8 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     constexpr uint8_t kPatCopy = gdi::RopTable(PATCOPY);
     uint32_t pattern;
     if (PatternOf(t, b, kPatCopy, &pattern)) {
-        Transfer(*t.surface, rect->left, rect->top, int64_t{rect->right} - rect->left,
-                 int64_t{rect->bottom} - rect->top, nullptr, 0, 0, kPatCopy, pattern);
+        gdi::Transfer(*t.surface, rect->left, rect->top, int64_t{rect->right} - rect->left,
+                      int64_t{rect->bottom} - rect->top, nullptr, 0, 0, kPatCopy, pattern);
     }
     gdi::NotifyWindowChanged(*t.dc);
     return 1;

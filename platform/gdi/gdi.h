@@ -270,6 +270,9 @@ void TraceLine(const std::string& line);  // one line as it stands, for the othe
 
 // Raw access for back ends and tests: the surface of the bitmap selected into dc (or the
 // window surface of a window DC). Returns false for an invalid DC.
+// A surface knows where it was drawn on, so that clearing it and copying it skip what cannot
+// change; once its raw pixels are handed out that knowledge is dropped for good (they may be
+// written), and its clears and copies then do every pixel.
 struct SurfaceView {
     void* pixels = nullptr;
     int width = 0, height = 0;

@@ -7,6 +7,7 @@
 // FindObject stays valid until the next object is created or deleted.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -27,6 +28,9 @@ constexpr bool RopUsesPattern(uint8_t t) {
 }
 constexpr bool RopUsesSource(uint8_t t) {
     return ((t >> 2) & 0x33u) != (t & 0x33u);
+}
+constexpr bool RopUsesDestination(uint8_t t) {
+    return ((t >> 1) & 0x55u) != (t & 0x55u);
 }
 
 // Bit k of the result is bit ((p_k << 2) | (s_k << 1) | d_k) of the truth table t.
@@ -84,20 +88,52 @@ struct PixelFormat {
 const PixelFormat* DisplayFormat();
 const PixelFormat* FormatOfDepth(int bitsPerPixel);
 
+// The columns [left, right) of a row that may differ from the surface's background; empty when
+// left >= right. An empty span is {INT_MAX, INT_MIN}, so that widening it is a min and a max.
+struct RowSpan {
+    int left, right;
+};
+constexpr RowSpan kEmptySpan = {INT_MAX, INT_MIN};
+
+// A surface also knows where it was drawn on, so that a frame's clear and its copy to the
+// window touch only the pixels the picture covers. While it is tracked (drawn not null), every
+// pixel of row y outside drawn[y] holds the raw value background. This is knowledge, never
+// deferred work: the pixels always hold their true values. A surface is tracked from its
+// allocation (all raw 0) until its raw pixels are handed out, as whoever has them may write.
 struct Surface {
     uint8_t* pixels = nullptr;  // null for an empty surface
     size_t capacity = 0;        // bytes of the buffer behind pixels
     int width = 0, height = 0;
     int stride = 0;  // bytes per row
     const PixelFormat* format = nullptr;
+    RowSpan* drawn = nullptr;  // height spans, kept in the pixel buffer; null: nothing known
+    uint32_t background = 0;
     uint8_t* Row(int y) const { return pixels + static_cast<size_t>(y) * stride; }
 };
 
-// Gives surface a zeroed buffer of width x height pixels (taken from the pool where it can).
-// False, with the surface left empty, when the buffer cannot be had.
+// Gives surface a zeroed buffer of width x height pixels (taken from the pool where it can),
+// tracked with background 0. False, with the surface left empty, when the buffer cannot be had.
 bool AllocateSurface(Surface* surface, int width, int height, const PixelFormat* format);
 // Returns the surface's buffer to the pool and empties it.
 void FreeSurface(Surface* surface);
+// Notes that [x0, x1) of row y may no longer hold the background. Callers clip.
+inline void MarkDrawn(Surface& surface, int y, int x0, int x1) {
+    if (surface.drawn) {
+        RowSpan& span = surface.drawn[y];
+        span.left = x0 < span.left ? x0 : span.left;
+        span.right = x1 > span.right ? x1 : span.right;
+    }
+}
+// Stops tracking, for good: the raw pixels are being handed out.
+inline void ForgetDrawn(Surface& surface) {
+    surface.drawn = nullptr;
+}
+
+// Applies rop to [x, x + w) x [y, y + h) of dst, reading src from (sx, sy) when src is given
+// (only for operations that read it), with pattern as P. Clips to both surfaces; correct when
+// src is dst and the rectangles overlap. Skips what the drawn spans show cannot change.
+void Transfer(Surface& dst, int64_t x, int64_t y, int64_t w, int64_t h, const Surface* src,
+              int64_t sx, int64_t sy, uint8_t rop, uint32_t pattern);
 
 // ---- Display and system palette ----------------------------------------------------------
 

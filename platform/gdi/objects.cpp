@@ -609,9 +609,10 @@ GdiObjectCounts GetGdiObjectCounts() {
 
 bool GetSurfaceView(HDC dc, SurfaceView* view) {
     gdi::DcState* state = gdi::FindDc(dc);
-    const gdi::Surface* surface = state ? gdi::DcSurface(*state) : nullptr;
+    gdi::Surface* surface = state ? gdi::DcSurface(*state) : nullptr;
     if (!surface || !view)
         return false;
+    gdi::ForgetDrawn(*surface);  // whoever has the pixels may write them
     gdi::FillView(*surface, view);
     return true;
 }
@@ -651,6 +652,7 @@ bool GetWindowSurfaceView(SurfaceId surface, SurfaceView* view) {
     gdi::WindowSurface* w = gdi::FindWindow(St(), surface);
     if (!w || !view)
         return false;
+    gdi::ForgetDrawn(w->surface);  // whoever has the pixels may write them
     gdi::FillView(w->surface, view);
     return true;
 }

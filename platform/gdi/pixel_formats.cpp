@@ -67,18 +67,20 @@ struct Kernels {
     }
 
     // Runs span(d, s, count) over rows rows, stepping the row pointers by their strides (src
-    // may be null). The next row is asked into the cache while one is worked on: the rows of
-    // a sprite's place in a frame lie far apart, and without the hint each starts with a miss.
+    // may be null). The next row's first and last cache lines are asked for while one is
+    // worked on: the rows of a sprite's place in a frame lie far apart, each would start with
+    // a miss, and the processor's own prefetching takes over along a row.
     template <class Span>
     static void EachRow(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src, ptrdiff_t srcStride,
                         int count, int rows, Span span) {
-        const size_t bytes = static_cast<size_t>(count) * sizeof(T);
+        const size_t last = static_cast<size_t>(count) * sizeof(T) - 1;
         for (int r = 0; r < rows; ++r) {
             if (r + 1 < rows) {
-                for (size_t k = 0; k < bytes; k += 64) {
-                    __builtin_prefetch(dst + dstStride + k, 1);
-                    if (src)
-                        __builtin_prefetch(src + srcStride + k, 0);
+                __builtin_prefetch(dst + dstStride, 1);
+                __builtin_prefetch(dst + dstStride + last, 1);
+                if (src) {
+                    __builtin_prefetch(src + srcStride, 0);
+                    __builtin_prefetch(src + srcStride + last, 0);
                 }
             }
             span(reinterpret_cast<T*>(dst), reinterpret_cast<const T*>(src), count);

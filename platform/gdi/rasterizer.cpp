@@ -44,14 +44,33 @@ T Isqrt(T n) {
     return s;
 }
 
-// Fills [x0, x1) of row y, clipped to the surface's width.
-void FillClipped(Surface& surface, int64_t y, int64_t x0, int64_t x1, uint32_t raw) {
-    x0 = std::max<int64_t>(x0, 0);
-    x1 = std::min<int64_t>(x1, surface.width);
-    if (x0 < x1)
-        surface.format->fillSpan(surface.Row(static_cast<int>(y)), static_cast<int>(x0),
-                                 static_cast<int>(x1 - x0), raw);
-}
+// A surface as a routine writes it: its fields copied once, as the drawn spans written with
+// every row could otherwise alias them and be read back each time.
+struct Writer {
+    uint8_t* pixels;
+    int64_t stride, width;
+    RowSpan* drawn;
+    const PixelFormat* format;
+    explicit Writer(const Surface& s)
+        : pixels(s.pixels), stride(s.stride), width(s.width), drawn(s.drawn), format(s.format) {}
+    uint8_t* Row(int64_t y) const { return pixels + y * stride; }
+    void Mark(int64_t y, int64_t x0, int64_t x1) const {
+        if (drawn) {
+            RowSpan& span = drawn[y];
+            span.left = std::min(span.left, static_cast<int>(x0));
+            span.right = std::max(span.right, static_cast<int>(x1));
+        }
+    }
+    // Fills [x0, x1) of row y, clipped to the surface's width.
+    void FillClipped(int64_t y, int64_t x0, int64_t x1, uint32_t raw) const {
+        x0 = std::max<int64_t>(x0, 0);
+        x1 = std::min<int64_t>(x1, width);
+        if (x0 < x1) {
+            format->fillSpan(Row(y), static_cast<int>(x0), static_cast<int>(x1 - x0), raw);
+            Mark(y, x0, x1);
+        }
+    }
+};
 
 // ---- Wide lines ---------------------------------------------------------------------------
 //
@@ -140,9 +159,9 @@ struct SteppedRange {
 // the band's part of it lies between the perpendiculars, which cross the band only within w
 // of each end's height.
 template <class T>
-void DrawStrokeRows(Surface& surface, const Stroke& s, T k, T vv, int64_t first, int64_t last,
+void DrawStrokeRows(const Writer& out, const Stroke& s, T k, T vv, int64_t first, int64_t last,
                     bool full, uint32_t raw) {
-    const int64_t lastColumn = surface.width - 1;
+    const int64_t lastColumn = out.width - 1;
     const bool hasBand = s.vx != 0 || s.vy != 0;
     // cross(P - A, v) at column x of row y is 2 vy x + (1 - ax) vy - dy vx, and the projection
     // on v is 2 vx x + (1 - ax) vx + dy vy, with dy = 2y + 1 - ay: both move by a fixed step
@@ -185,14 +204,14 @@ void DrawStrokeRows(Surface& surface, const Stroke& s, T k, T vv, int64_t first,
             }
         }
         if (lo <= hi)
-            FillClipped(surface, y, lo, hi + 1, raw);
+            out.FillClipped(y, lo, hi + 1, raw);
     }
 }
 
 // Draws rows [row0, row1] of the stroke: the rows a cap reaches (|2y + 1 - c| <= w for an end
 // at doubled height c) in full, the others as the band alone.
 template <class T>
-void DrawStroke(Surface& surface, const Stroke& s, T k, T vv, int64_t row0, int64_t row1,
+void DrawStroke(const Writer& out, const Stroke& s, T k, T vv, int64_t row0, int64_t row1,
                 uint32_t raw) {
     auto capRow = [&](int64_t y, int64_t c) { return Abs(2 * y + 1 - c) <= s.w; };
     // The rows where a cap's reach begins or ends split the rows into runs of one kind.
@@ -205,7 +224,7 @@ void DrawStroke(Surface& surface, const Stroke& s, T k, T vv, int64_t row0, int6
         const int64_t end = i < 4 ? std::min(cuts[i] - 1, row1) : row1;
         if (end < y)
             continue;
-        DrawStrokeRows<T>(surface, s, k, vv, y, end, capRow(y, s.ay) || capRow(y, s.by), raw);
+        DrawStrokeRows<T>(out, s, k, vv, y, end, capRow(y, s.ay) || capRow(y, s.by), raw);
         y = end + 1;
     }
 }
@@ -253,6 +272,7 @@ void DrawEllipse(Surface& surface, int64_t l, int64_t t, int64_t r, int64_t b,
     const bool innerExists = il < ir && it < ib;
     const int64_t row0 = std::max<int64_t>(t, 0);
     const int64_t row1 = std::min<int64_t>(b, surface.height);
+    const Writer out(surface);
     for (int64_t y = row0; y < row1; ++y) {
         int64_t ox0, ox1;
         if (!EllipseRowSpan(l, t, r, b, y, &ox0, &ox1))
@@ -264,11 +284,11 @@ void DrawEllipse(Surface& surface, int64_t l, int64_t t, int64_t r, int64_t b,
             !(innerExists && y >= it && y < ib && EllipseRowSpan(il, it, ir, ib, y, &ix0, &ix1)))
             ix0 = ix1 = ox1;
         if (paint.hasPen) {
-            FillClipped(surface, y, ox0, ix0, paint.penRaw);
-            FillClipped(surface, y, ix1, ox1, paint.penRaw);
+            out.FillClipped(y, ox0, ix0, paint.penRaw);
+            out.FillClipped(y, ix1, ox1, paint.penRaw);
         }
         if (paint.hasBrush)
-            FillClipped(surface, y, ix0, ix1, paint.brushRaw);
+            out.FillClipped(y, ix0, ix1, paint.brushRaw);
     }
 }
 
@@ -287,7 +307,7 @@ void DrawThinLine(Surface& surface, int64_t x0, int64_t y0, int64_t x1, int64_t 
     const int64_t majorSize = xMajor ? surface.width : surface.height;
     const int64_t minorSize = xMajor ? surface.height : surface.width;
     // The steps whose major coordinate lies inside the surface.
-    int64_t i0, i1;
+    I128 i0, i1;
     if (majorStep > 0) {
         i0 = std::max<int64_t>(0, -major0);
         i1 = std::min<int64_t>(n, majorSize - major0);
@@ -295,27 +315,47 @@ void DrawThinLine(Surface& surface, int64_t x0, int64_t y0, int64_t x1, int64_t 
         i0 = std::max<int64_t>(0, major0 - majorSize + 1);
         i1 = std::min<int64_t>(n, major0 + 1);
     }
+    // Of those, the ones whose minor coordinate lies inside too: q(i) runs up from 0 in steps
+    // of 0 or 1, so they are the steps with q in [qLo, qHi], found exactly.
+    const I128 twoN = 2 * static_cast<I128>(n), twoMinor = 2 * static_cast<I128>(dMinor);
+    I128 qLo = minorStep > 0 ? -minor0 : minor0 - (minorSize - 1);
+    const I128 qHi = minorStep > 0 ? minorSize - 1 - minor0 : minor0;
+    qLo = std::max<I128>(qLo, 0);
+    if (qLo > qHi)
+        return;
+    if (twoMinor == 0) {
+        if (qLo > 0)
+            return;  // q stays 0
+    } else {
+        // q(i) >= qLo when 2 i dminor + n >= qLo 2n; q(i) <= qHi when 2 i dminor + n < (qHi + 1)
+        // 2n.
+        i0 = std::max(i0, CeilDiv<I128>(qLo * twoN - n, twoMinor));
+        i1 = std::min(i1, CeilDiv<I128>((qHi + 1) * twoN - n, twoMinor));
+    }
     if (i0 >= i1)
         return;
-    const uint64_t twoN = 2 * static_cast<uint64_t>(n);
-    const uint64_t twoMinor = 2 * static_cast<uint64_t>(dMinor);
-    const U128 start = static_cast<U128>(i0) * twoMinor + static_cast<uint64_t>(n);
-    int64_t q = static_cast<int64_t>(start / twoN);
-    uint64_t e = static_cast<uint64_t>(start % twoN);
-    for (int64_t i = i0; i < i1; ++i) {
-        const int64_t minor = minor0 + minorStep * q;
-        if (minor >= 0 && minor < minorSize) {
-            const int64_t major = major0 + majorStep * i;
-            const int64_t x = xMajor ? major : minor, y = xMajor ? minor : major;
-            surface.format->setPixel(surface.Row(static_cast<int>(y)), static_cast<int>(x), raw);
-        } else if ((minorStep > 0) == (minor >= minorSize)) {
-            break;  // the minor coordinate only moves further out
-        }
-        e += twoMinor;
-        if (e >= twoN) {
-            e -= twoN;
-            ++q;
-        }
+    const uint64_t limit = static_cast<uint64_t>(twoN), step = static_cast<uint64_t>(twoMinor);
+    const U128 start = static_cast<U128>(i0) * step + static_cast<uint64_t>(n);
+    const int64_t q = static_cast<int64_t>(start / limit);
+    uint64_t e = static_cast<uint64_t>(start % limit);
+    // Walk the pixels with no more tests: x and y and the row move by fixed steps, and by the
+    // minor step whenever the error term carries (without a branch, as it carries irregularly).
+    const Writer out(surface);
+    const int64_t first = static_cast<int64_t>(i0);
+    int64_t x = xMajor ? major0 + majorStep * first : minor0 + minorStep * q;
+    int64_t y = xMajor ? minor0 + minorStep * q : major0 + majorStep * first;
+    const int64_t majorDx = xMajor ? majorStep : 0, majorDy = xMajor ? 0 : majorStep;
+    const int64_t minorDx = xMajor ? 0 : minorStep, minorDy = xMajor ? minorStep : 0;
+    for (int64_t k = static_cast<int64_t>(i1 - i0); k > 0; --k) {
+        out.format->setPixel(out.Row(y), static_cast<int>(x), raw);
+        out.Mark(y, x, x + 1);
+        x += majorDx;
+        y += majorDy;
+        e += step;
+        const int64_t carry = e >= limit ? 1 : 0;
+        e -= carry ? limit : 0;
+        x += carry * minorDx;
+        y += carry * minorDy;
     }
 }
 
@@ -352,10 +392,11 @@ void DrawWideLine(Surface& surface, int64_t x0, int64_t y0, int64_t x1, int64_t 
     const bool small = w <= 4096 && Abs(s.ax) <= kSmall && Abs(s.ay) <= kSmall &&
                        Abs(s.bx) <= kSmall && Abs(s.by) <= kSmall;
     if (small) {
-        DrawStroke<int64_t>(surface, s, static_cast<int64_t>(k), static_cast<int64_t>(vv), row0,
-                            row1, raw);
+        DrawStroke<int64_t>(Writer(surface), s, static_cast<int64_t>(k), static_cast<int64_t>(vv),
+                            row0, row1, raw);
     } else {
-        DrawStroke<I128>(surface, s, static_cast<I128>(k), static_cast<I128>(vv), row0, row1, raw);
+        DrawStroke<I128>(Writer(surface), s, static_cast<I128>(k), static_cast<I128>(vv), row0,
+                         row1, raw);
     }
 }
 

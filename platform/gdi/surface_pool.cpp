@@ -4,6 +4,7 @@
 // pool hands the freed buffers back, so that after the first frame no bitmap allocates.
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "platform/gdi/gdi_internal.h"
@@ -58,9 +59,12 @@ bool AllocateSurface(Surface* surface, int width, int height, const PixelFormat*
     surface->width = width;
     surface->height = height;
     surface->stride = width * format->bytesPerPixel;
-    const size_t size = static_cast<size_t>(surface->stride) * static_cast<size_t>(height);
-    if (size == 0)
+    const size_t pixelBytes = static_cast<size_t>(surface->stride) * static_cast<size_t>(height);
+    if (pixelBytes == 0)
         return true;
+    // The drawn spans follow the pixels in the same buffer, so they come from the pool too.
+    const size_t spanAt = (pixelBytes + alignof(RowSpan) - 1) / alignof(RowSpan) * alignof(RowSpan);
+    const size_t size = spanAt + sizeof(RowSpan) * static_cast<size_t>(height);
     Pool& pool = ThePool();
     const int fit = BestFit(pool, size);
     if (fit >= 0) {
@@ -78,7 +82,11 @@ bool AllocateSurface(Surface* surface, int width, int height, const PixelFormat*
         }
         surface->capacity = size;
     }
-    std::memset(surface->pixels, 0, size);
+    std::memset(surface->pixels, 0, pixelBytes);
+    surface->drawn = reinterpret_cast<RowSpan*>(surface->pixels + spanAt);
+    for (int y = 0; y < height; ++y)
+        new (&surface->drawn[y]) RowSpan(kEmptySpan);
+    surface->background = 0;
     return true;
 }
 
