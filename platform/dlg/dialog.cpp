@@ -59,16 +59,6 @@ int IndexOf(const DialogState& d, const ControlState* c) {
     return c ? static_cast<int>(c - d.controls.data()) : -1;
 }
 
-ControlState* ControlById(HWND dialog, int id) {
-    DialogState* d = FindDialog(dialog);
-    if (!d)
-        return nullptr;
-    for (ControlState& c : d->controls)
-        if (c.item->id == id)
-            return &c;
-    return nullptr;
-}
-
 bool IsPushButton(const ControlState& c) {
     return c.item->kind == ControlKind::PushButton || c.item->kind == ControlKind::DefPushButton;
 }
@@ -90,9 +80,6 @@ bool IsButtonKind(const ControlState& c) {
 }
 bool IsCombo(const ControlState& c) {
     return c.item->kind == ControlKind::SimpleComboBox || c.item->kind == ControlKind::DropDownList;
-}
-bool TakesText(const ControlState& c) {
-    return c.item->kind == ControlKind::Edit || c.item->kind == ControlKind::SimpleComboBox;
 }
 
 // The controls from the nearest WS_GROUP control at or before index to the next one.
@@ -165,7 +152,7 @@ LRESULT Notify(DialogState& d, ControlState& c, UINT code) {
 }
 
 void SendCommand(DialogState& d, int id) {
-    ControlState* c = ControlById(d.window, id);
+    ControlState* c = FindControl(d.window, id);
     if (c) {
         if (c->enabled)
             Notify(d, *c, BN_CLICKED);
@@ -668,7 +655,7 @@ void ApplyDialogAction(DialogState& d, const DialogAction& a) {
         return;
     int index = -1;
     if (a.kind != DialogActionKind::Key && a.kind != DialogActionKind::Close) {
-        ControlState* c = ControlById(d.window, a.control);
+        ControlState* c = FindControl(d.window, a.control);
         if (!c || !c->enabled)
             return;
         index = IndexOf(d, c);
@@ -728,7 +715,7 @@ void ApplyDialogAction(DialogState& d, const DialogAction& a) {
 // ---- Controls -----------------------------------------------------------------------------
 
 HWND GetDlgItem(HWND dialog, int id) {
-    ControlState* c = ControlById(dialog, id);
+    ControlState* c = FindControl(dialog, id);
     return c ? c->window : HWND();
 }
 
@@ -738,7 +725,7 @@ int GetDlgCtrlID(HWND control) {
 }
 
 BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
-    ControlState* c = ControlById(dialog, id);
+    ControlState* c = FindControl(dialog, id);
     if (!c || !IsButtonKind(*c) || IsPushButton(*c))
         return FALSE;
     c->check = check == BST_CHECKED ? BST_CHECKED : BST_UNCHECKED;
@@ -746,7 +733,7 @@ BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
 }
 
 UINT IsDlgButtonChecked(HWND dialog, int id) {
-    ControlState* c = ControlById(dialog, id);
+    ControlState* c = FindControl(dialog, id);
     return (c && IsButtonKind(*c)) ? c->check : BST_UNCHECKED;
 }
 
@@ -763,7 +750,7 @@ BOOL CheckRadioButton(HWND dialog, int first, int last, int check) {
 }
 
 BOOL SetDlgItemText(HWND dialog, int id, const char* text) {
-    ControlState* c = ControlById(dialog, id);
+    ControlState* c = FindControl(dialog, id);
     if (!c)
         return FALSE;
     c->text = text ? text : "";
@@ -771,7 +758,7 @@ BOOL SetDlgItemText(HWND dialog, int id, const char* text) {
 }
 
 int GetDlgItemText(HWND dialog, int id, char* buffer, int size) {
-    ControlState* c = ControlById(dialog, id);
+    ControlState* c = FindControl(dialog, id);
     if (!buffer || size <= 0)
         return 0;
     if (!c) {
@@ -816,18 +803,18 @@ HWND GetFocus() {
 }
 
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM) {
-    ControlState* c = ControlById(dialog, id);
+    ControlState* c = FindControl(dialog, id);
     return c ? ControlMessage(*c, message, wParam, nullptr, nullptr, 0) : 0;
 }
 
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, const char* text) {
-    ControlState* c = ControlById(dialog, id);
+    ControlState* c = FindControl(dialog, id);
     return c ? ControlMessage(*c, message, wParam, text, nullptr, 0) : 0;
 }
 
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, char* buffer,
                            int size) {
-    ControlState* c = ControlById(dialog, id);
+    ControlState* c = FindControl(dialog, id);
     return c ? ControlMessage(*c, message, wParam, nullptr, buffer, size) : 0;
 }
 
@@ -891,6 +878,20 @@ RECT MapDialogUnits(int x, int y, int cx, int cy, int baseX, int baseY) {
     auto px = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -1 << 28, 1 << 28)); };
     const int left = px(x * bx / 4), top = px(y * by / 8);
     return RECT{left, top, px(left + cx * bx / 4), px(top + cy * by / 8)};
+}
+
+ControlState* FindControl(HWND dialog, int id) {
+    DialogState* d = FindDialog(dialog);
+    if (!d)
+        return nullptr;
+    for (ControlState& c : d->controls)
+        if (c.item->id == id)
+            return &c;
+    return nullptr;
+}
+
+bool TakesText(const ControlState& c) {
+    return c.item->kind == ControlKind::Edit || c.item->kind == ControlKind::SimpleComboBox;
 }
 
 bool CanTakeFocus(const ControlState& c) {

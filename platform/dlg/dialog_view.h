@@ -46,6 +46,7 @@ int OpenDialogCount();
 DialogState* OpenDialogAt(int index);
 DialogState* TopDialog();
 DialogState* FindDialog(HWND dialog);
+ControlState* FindControl(HWND dialog, int id);  // its first control with id; nullptr if none
 
 // ---- User actions -------------------------------------------------------------------------
 
@@ -101,5 +102,7 @@ std::string StripMnemonic(const std::string& text, int* mnemonic);
 RECT MapDialogUnits(int x, int y, int cx, int cy, int baseX, int baseY);
 // True when the control's kind can hold the keyboard focus (buttons, boxes, edits, lists).
 bool CanTakeFocus(const ControlState& control);
+// True for the fields the user types into: edits and the edit field of a simple combo box.
+bool TakesText(const ControlState& control);
 
 }  // namespace qb

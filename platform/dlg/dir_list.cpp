@@ -157,16 +157,6 @@ bool ListHasDrives(HWND list) {
     return std::find(lists.begin(), lists.end(), list) != lists.end();
 }
 
-ControlState* FindControl(HWND dialog, int id) {
-    DialogState* d = FindDialog(dialog);
-    if (!d)
-        return nullptr;
-    for (ControlState& c : d->controls)
-        if (c.item->id == id)
-            return &c;
-    return nullptr;
-}
-
 void FillList(HWND dialog, int id, const std::vector<std::string>& entries, bool combo) {
     ControlState* control = FindControl(dialog, id);
     if (!control)

@@ -1,5 +1,6 @@
 #include "platform/dlg/password_dialogs.h"
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -60,37 +61,40 @@ void ReadSecret(HWND dialog, int id, Secret* secret) {
         secret->text.resize(TruncateCharacters(secret->text, MaxPasswordCharacters).size());
 }
 
+// A setting of the host's: section and key from the program's strings, in the settings file.
+struct HostSetting {
+    std::string section, key, file;
+    bool known() const { return !section.empty() && !key.empty(); }
+};
+
+HostSetting HostSettingOf(int sectionId, int keyId) {
+    return {HostString(sectionId), HostString(keyId), HostString(kSettingsFile)};
+}
+
 // The stored hash text; empty when there is none or the host's texts are missing.
 std::string StoredHash() {
-    const std::string section = HostString(kHostSection);
-    const std::string key = HostString(kHostPasswordKey);
-    if (section.empty() || key.empty())
+    const HostSetting where = HostSettingOf(kHostSection, kHostPasswordKey);
+    if (!where.known())
         return std::string();
     char buffer[256] = {};
-    GetPrivateProfileString(section.c_str(), key.c_str(), "", buffer,
-                            static_cast<int>(sizeof buffer), HostString(kSettingsFile).c_str());
+    GetPrivateProfileString(where.section.c_str(), where.key.c_str(), "", buffer,
+                            static_cast<int>(sizeof buffer), where.file.c_str());
     return std::string(buffer);
 }
 
 bool ProtectionOn() {
-    const std::string section = HostString(kSettingsSection);
-    const std::string key = HostString(kFlagKey);
-    if (section.empty() || key.empty())
-        return false;
-    return GetPrivateProfileInt(section.c_str(), key.c_str(), 0,
-                                HostString(kSettingsFile).c_str()) != 0;
+    const HostSetting where = HostSettingOf(kSettingsSection, kFlagKey);
+    return where.known() && GetPrivateProfileInt(where.section.c_str(), where.key.c_str(), 0,
+                                                 where.file.c_str()) != 0;
 }
 
 bool StorePassword(const std::string& password) {
+    const HostSetting where = HostSettingOf(kHostSection, kHostPasswordKey);
     std::string hash;
-    if (!HashPassword(password, &hash))
+    if (!where.known() || !HashPassword(password, &hash))
         return false;
-    const std::string section = HostString(kHostSection);
-    const std::string key = HostString(kHostPasswordKey);
-    if (section.empty() || key.empty())
-        return false;
-    return WritePrivateProfileString(section.c_str(), key.c_str(), hash.c_str(),
-                                     HostString(kSettingsFile).c_str()) == 1;
+    return WritePrivateProfileString(where.section.c_str(), where.key.c_str(), hash.c_str(),
+                                     where.file.c_str()) == 1;
 }
 
 void Complain(HWND dialog, int textId, const char* text) {
@@ -103,8 +107,29 @@ void LimitEntry(HWND dialog, int id) {
     SendDlgItemMessage(dialog, id, EM_LIMITTEXT, static_cast<WPARAM>(MaxPasswordCharacters), 0);
 }
 
-bool IsButtonCommand(WPARAM wParam, int id) {
-    return GET_WM_COMMAND_ID(wParam) == id && GET_WM_COMMAND_CMD(wParam) == BN_CLICKED;
+// What one of the dialogs does when one of its buttons is clicked.
+struct ButtonCommand {
+    int id;
+    void (*run)(HWND dialog);
+};
+
+// The common shape of the three procedures: the click of a listed button runs its command;
+// every other command is left to the dialog service.
+template <size_t N>
+BOOL RunButtonCommand(HWND dialog, WPARAM wParam, const ButtonCommand (&commands)[N]) {
+    if (GET_WM_COMMAND_CMD(wParam) != BN_CLICKED)
+        return FALSE;
+    for (const ButtonCommand& command : commands) {
+        if (command.id == GET_WM_COMMAND_ID(wParam)) {
+            command.run(dialog);
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+void Cancel(HWND dialog) {
+    EndDialog(dialog, FALSE);
 }
 
 void ChangePasswordOk(HWND dialog) {
@@ -136,6 +161,25 @@ void ChangePasswordOk(HWND dialog) {
     EndDialog(dialog, TRUE);
 }
 
+// Dialog 2001's OK: a wrong password shows dialog 2002 and refuses.
+void GetPasswordOk(HWND dialog) {
+    Secret entered;
+    ReadSecret(dialog, IdPasswordEntry, &entered);
+    SetDlgItemText(dialog, IdPasswordEntry, "");
+    if (CheckPassword(entered.text, StoredHash()) == PasswordCheck::Mismatch) {
+        DialogBox(DlgInvalidPassword, dialog, DLGINVALIDPASSWORD);
+        EndDialog(dialog, FALSE);
+        return;
+    }
+    // The right password, or the stored one became unreadable meanwhile, which counts as none
+    // set.
+    EndDialog(dialog, TRUE);
+}
+
+void CloseNotice(HWND dialog) {
+    EndDialog(dialog, TRUE);
+}
+
 bool g_asking = false;  // the prompt is open: a nested end trigger must not open another
 
 }  // namespace
@@ -145,6 +189,12 @@ void SetHostStringLoader(HostStringLoader loader) {
 }
 
 BOOL DLGCHANGEPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    static constexpr ButtonCommand kCommands[] = {
+        {IDOK, &ChangePasswordOk},
+        {IDCANCEL, &Cancel},
+        {IdPasswordHelp,
+         [](HWND d) { WinHelp(d, HostString(kHostHelpFile).c_str(), HELP_INDEX, 0); }},
+    };
     switch (message) {
         case WM_INITDIALOG:
             LimitEntry(dialog, IdOldPassword);
@@ -158,65 +208,33 @@ BOOL DLGCHANGEPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
             }
             return TRUE;
         case WM_COMMAND:
-            if (IsButtonCommand(wParam, IDOK)) {
-                ChangePasswordOk(dialog);
-                return TRUE;
-            }
-            if (IsButtonCommand(wParam, IDCANCEL)) {
-                EndDialog(dialog, FALSE);
-                return TRUE;
-            }
-            if (IsButtonCommand(wParam, IdPasswordHelp)) {
-                WinHelp(dialog, HostString(kHostHelpFile).c_str(), HELP_INDEX, 0);
-                return TRUE;
-            }
-            return FALSE;
+            return RunButtonCommand(dialog, wParam, kCommands);
         default:
             return FALSE;
     }
 }
 
 BOOL DLGGETPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    static constexpr ButtonCommand kCommands[] = {{IDOK, &GetPasswordOk}, {IDCANCEL, &Cancel}};
     switch (message) {
         case WM_INITDIALOG:
             LimitEntry(dialog, IdPasswordEntry);
             return TRUE;
         case WM_COMMAND:
-            if (IsButtonCommand(wParam, IDOK)) {
-                Secret entered;
-                ReadSecret(dialog, IdPasswordEntry, &entered);
-                SetDlgItemText(dialog, IdPasswordEntry, "");
-                const PasswordCheck check = CheckPassword(entered.text, StoredHash());
-                if (check == PasswordCheck::Mismatch) {
-                    DialogBox(DlgInvalidPassword, dialog, DLGINVALIDPASSWORD);
-                    EndDialog(dialog, FALSE);
-                } else {
-                    // The right password, or the stored one became unreadable meanwhile,
-                    // which counts as none set.
-                    EndDialog(dialog, TRUE);
-                }
-                return TRUE;
-            }
-            if (IsButtonCommand(wParam, IDCANCEL)) {
-                EndDialog(dialog, FALSE);
-                return TRUE;
-            }
-            return FALSE;
+            return RunButtonCommand(dialog, wParam, kCommands);
         default:
             return FALSE;
     }
 }
 
 BOOL DLGINVALIDPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    // Either button closes the notice; the saver goes on.
+    static constexpr ButtonCommand kCommands[] = {{IDOK, &CloseNotice}, {IDCANCEL, &CloseNotice}};
     switch (message) {
         case WM_INITDIALOG:
             return TRUE;
         case WM_COMMAND:
-            if (IsButtonCommand(wParam, IDOK) || IsButtonCommand(wParam, IDCANCEL)) {
-                EndDialog(dialog, TRUE);
-                return TRUE;
-            }
-            return FALSE;
+            return RunButtonCommand(dialog, wParam, kCommands);
         default:
             return FALSE;
     }

@@ -9,8 +9,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,6 +26,7 @@
 #include "saver/frame_driver.h"
 #include "saver/settings.h"
 #include "saver/shared_strings.h"
+#include "tests/support/scratch.h"
 
 namespace qb::test {
 
@@ -68,14 +67,9 @@ class ConfigFixture : public ::testing::Test {
     }
 
     // control.ini as bytes ("" when missing).
-    std::string SettingsText() const {
-        std::ifstream in(windows_ + "/control.ini", std::ios::binary);
-        std::stringstream all;
-        all << in.rdbuf();
-        return all.str();
-    }
+    std::string SettingsText() const { return ReadWholeFile(windows_ + "/control.ini"); }
     void WriteSettings(const std::string& text) const {
-        std::ofstream(windows_ + "/control.ini", std::ios::binary) << text;
+        WriteWholeFile(windows_ + "/control.ini", text);
     }
     std::string Stored(const char* key) const {
         char value[256];
@@ -91,7 +85,7 @@ class ConfigFixture : public ::testing::Test {
             return;
         }
         std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << content;
+        WriteWholeFile(path.string(), content);
     }
     static std::string Cwd() { return std::filesystem::current_path().string(); }
 
@@ -126,11 +120,8 @@ inline std::string TextOf(HWND dialog, int id) {
 
 // The entries of a list or combo box.
 inline std::vector<std::string> EntriesOf(HWND dialog, int id) {
-    DialogState* d = FindDialog(dialog);
-    for (const ControlState& c : d->controls)
-        if (c.item->id == id)
-            return c.entries;
-    return {};
+    const ControlState* c = FindControl(dialog, id);
+    return c ? c->entries : std::vector<std::string>();
 }
 
 inline bool Checked(HWND dialog, int id) {

@@ -6,8 +6,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +19,7 @@
 #include "resources/strings.h"
 #include "saver/frame_driver.h"
 #include "saver/shared_strings.h"
+#include "tests/support/scratch.h"
 
 namespace qb {
 namespace {
@@ -66,12 +65,7 @@ class PasswordDialogsTest : public ::testing::Test {
                                 "control.ini");
         return buffer;
     }
-    std::string SettingsFileText() {
-        std::ifstream in(directory_ + "/control.ini");
-        std::stringstream all;
-        all << in.rdbuf();
-        return all.str();
-    }
+    std::string SettingsFileText() { return test::ReadWholeFile(directory_ + "/control.ini"); }
     // Dialog 2000 with the new password typed twice (and the old one, when given).
     int ChangePassword(const std::string& fresh, const std::string& old = "") {
         std::vector<DialogAction> script;
