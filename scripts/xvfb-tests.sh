@@ -4,7 +4,8 @@
 # input from xdotool: the saver fills the screen (a screenshot goes to <build>/screenshot.png),
 # a 3-pixel mouse movement leaves it running, a 4-pixel one ends it with status 0, a key ends
 # it, SIGTERM ends it in order; then the configuration dialog's own run under X
-# (scripts/xvfb-config.sh).
+# (scripts/xvfb-config.sh). Every step waits for the state it needs (the window, its focus, a
+# picture drawn, the process's end), each for at most QB_XVFB_TIMEOUT seconds (default 30).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIRS=("$@")
@@ -12,33 +13,38 @@ BUILD_DIRS=("$@")
 WIDTH=1024
 HEIGHT=768
 
-# A display number no other server uses.
-display=""
-for n in $(seq 90 190); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-    display=$n
-    break
-  fi
-done
-[ -n "$display" ] || { echo "xvfb-tests: no free X display number" >&2; exit 1; }
+TIMEOUT=${QB_XVFB_TIMEOUT:-30}  # seconds any one state may take to come, on a slow machine
+export QB_XVFB_TIMEOUT=$TIMEOUT
 
-Xvfb ":$display" -screen 0 "${WIDTH}x${HEIGHT}x24" -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
+# Runs a check every tenth of a second until it holds; false when TIMEOUT seconds pass first.
+wait_until() {
+  local deadline=$((SECONDS + TIMEOUT))
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
+
+# A server of our own: Xvfb picks a free display number and writes it once it takes clients,
+# so runs side by side never share a display. The root window is black.
 work=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 "${WIDTH}x${HEIGHT}x24" -nolisten tcp -br 3>"$work/display" \
+  >/dev/null 2>&1 &
+xvfb_pid=$!
 cleanup() {
   kill "$xvfb_pid" 2>/dev/null || true
   wait "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
+display_written() {
+  grep -q '^[0-9][0-9]*$' "$work/display"
+}
+wait_until display_written || { echo "xvfb-tests: Xvfb did not start" >&2; exit 1; }
 
-export DISPLAY=":$display" QB_DESKTOP_TESTS=1 QB_XVFB_WIDTH=$WIDTH QB_XVFB_HEIGHT=$HEIGHT
+export DISPLAY=":$(cat "$work/display")" QB_DESKTOP_TESTS=1 QB_XVFB_WIDTH=$WIDTH QB_XVFB_HEIGHT=$HEIGHT
 export SDL_AUDIODRIVER=dummy  # no sound card here; the beep goes nowhere
-for _ in $(seq 50); do
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  sleep 0.1
-done
-xdotool getdisplaygeometry >/dev/null 2>&1 || { echo "xvfb-tests: Xvfb did not start" >&2; exit 1; }
+xdotool getdisplaygeometry >/dev/null 2>&1 || { echo "xvfb-tests: no X server at $DISPLAY" >&2; exit 1; }
 
 failures=0
 fail() {
@@ -46,33 +52,58 @@ fail() {
   failures=$((failures + 1))
 }
 
-# Waits up to $2 tenths of a second for process $1 to end; its status in $status, or "running".
-wait_for() {
-  local pid=$1 tenths=$2
+saver_ended() {
+  ! kill -0 "$saver_pid" 2>/dev/null
+}
+# Waits for the saver to end; its status in $status, or "running" when it did not.
+wait_saver() {
   status=running
-  for _ in $(seq "$tenths"); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      wait "$pid" && status=0 || status=$?
-      return 0
-    fi
-    sleep 0.1
-  done
+  if wait_until saver_ended; then
+    wait "$saver_pid" && status=0 || status=$?
+  fi
 }
-
-# Starts the saver and waits until its window is on the screen.
-start_saver() {
-  "$1/quillorban" --windows-dir "$work/windows" /s >"$work/saver.log" 2>&1 &
-  saver_pid=$!
-  xdotool search --sync --limit 1 --name '^QUILLORBAN$' >/dev/null 2>&1 &
-  local search=$!
-  wait_for "$search" 100
-  [ "$status" != running ] || kill "$search" 2>/dev/null || true
-  sleep 1  # a few frames
-}
-
 end_saver() {
   kill "$saver_pid" 2>/dev/null || true
   wait "$saver_pid" 2>/dev/null || true
+}
+screen_signature() {
+  import -window root -format '%#' info: 2>/dev/null
+}
+# True when the screen shows something other than black.
+screen_lit() {
+  local brightest
+  brightest=$(import -window root -colorspace gray -format '%[fx:maxima]' info: 2>/dev/null) || return 1
+  awk -v v="$brightest" 'BEGIN { exit !(v > 0) }'
+}
+screen_changed() {
+  [ "$(screen_signature)" != "$1" ]
+}
+# Waits until the turning molecule has been drawn anew twice: by then the saver has taken all
+# the input sent before.
+two_new_frames() {
+  local seen
+  seen=$(screen_signature)
+  wait_until screen_changed "$seen" || return 1
+  seen=$(screen_signature)
+  wait_until screen_changed "$seen"
+}
+
+# Starts the saver and waits until its window is on the screen with the keyboard focus (which
+# a window manager would give it; there is none here) and it has drawn the molecule; false,
+# the saver stopped, when that does not come.
+start_saver() {
+  "$1/quillorban" --windows-dir "$work/windows" /s >"$work/saver.log" 2>&1 &
+  saver_pid=$!
+  local window
+  window=$(timeout "$TIMEOUT" xdotool search --sync --onlyvisible --limit 1 --name '^QUILLORBAN$' \
+    2>/dev/null | head -1) || true
+  if [ -n "$window" ] && timeout "$TIMEOUT" xdotool windowfocus --sync "$window" 2>/dev/null &&
+    wait_until screen_lit; then
+    return 0
+  fi
+  cat "$work/saver.log" >&2
+  end_saver
+  return 1
 }
 
 for dir in "${BUILD_DIRS[@]}"; do
@@ -85,40 +116,49 @@ for dir in "${BUILD_DIRS[@]}"; do
   echo "== quillorban under X, as a user runs it: $dir =="
   rm -rf "$work/windows"
   xdotool mousemove $((WIDTH / 2)) $((HEIGHT / 2))
-  start_saver "$dir"
-  if command -v import >/dev/null; then
-    import -window root "$dir/screenshot.png" 2>/dev/null || fail "$dir: screenshot"
-  fi
-  xdotool mousemove_relative -- 2 -1
-  sleep 0.5
-  if ! kill -0 "$saver_pid" 2>/dev/null; then
-    fail "$dir: a 3-pixel movement ended the saver"
-  fi
-  xdotool mousemove_relative -- 1 0
-  wait_for "$saver_pid" 50
-  if [ "$status" != 0 ]; then
-    fail "$dir: a 4-pixel movement: status $status (expected 0)"
-    cat "$work/saver.log" >&2
-    end_saver
+  if start_saver "$dir"; then
+    if command -v import >/dev/null; then
+      import -window root "$dir/screenshot.png" 2>/dev/null || fail "$dir: screenshot"
+    fi
+    xdotool mousemove_relative -- 2 -1
+    two_new_frames || fail "$dir: the saver stopped drawing"
+    if saver_ended; then
+      fail "$dir: a 3-pixel movement ended the saver"
+    fi
+    xdotool mousemove_relative -- 1 0
+    wait_saver
+    if [ "$status" != 0 ]; then
+      fail "$dir: a 4-pixel movement: status $status (expected 0)"
+      cat "$work/saver.log" >&2
+      end_saver
+    fi
+  else
+    fail "$dir: the saver did not show"
   fi
 
-  start_saver "$dir"
-  xdotool key x
-  wait_for "$saver_pid" 50
-  if [ "$status" != 0 ]; then
-    fail "$dir: a key: status $status (expected 0)"
-    cat "$work/saver.log" >&2
-    end_saver
+  if start_saver "$dir"; then
+    xdotool key x
+    wait_saver
+    if [ "$status" != 0 ]; then
+      fail "$dir: a key: status $status (expected 0)"
+      cat "$work/saver.log" >&2
+      end_saver
+    fi
+  else
+    fail "$dir: the saver did not show"
   fi
 
   # The system asking it to end (logout, kill): it ends in order, status 0.
-  start_saver "$dir"
-  kill -TERM "$saver_pid"
-  wait_for "$saver_pid" 50
-  if [ "$status" != 0 ]; then
-    fail "$dir: SIGTERM: status $status (expected 0)"
-    cat "$work/saver.log" >&2
-    end_saver
+  if start_saver "$dir"; then
+    kill -TERM "$saver_pid"
+    wait_saver
+    if [ "$status" != 0 ]; then
+      fail "$dir: SIGTERM: status $status (expected 0)"
+      cat "$work/saver.log" >&2
+      end_saver
+    fi
+  else
+    fail "$dir: the saver did not show"
   fi
 
   # The configuration dialog, worked by keyboard and mouse.

@@ -21,7 +21,6 @@ namespace {
 constexpr uint64_t kCaretBlinkMs = 500;  // a frame this often while idle, for the caret
 constexpr int kIdleWaitMs = 10;          // longest wait for input within one turn
 constexpr size_t kMinEditBuffer = 256;
-bool g_dropNextText = false;  // the next text input came with a key taken as an action
 constexpr int kSettleFrames = 2;
 
 // The code point of the character at byte i and its length.
@@ -47,10 +46,6 @@ int LimitCallback(ImGuiInputTextCallbackData* data) {
     if (keep < data->BufTextLen)
         data->DeleteChars(keep, data->BufTextLen - keep);
     return 0;
-}
-
-bool IsTextField(const ControlState& c) {
-    return c.item->kind == ControlKind::Edit || c.item->kind == ControlKind::SimpleComboBox;
 }
 
 bool SteppedByArrows(const ControlState& c) {
@@ -101,7 +96,10 @@ struct ImGuiDialogView::Frame {
 
 ImGuiDialogView::ImGuiDialogView(SdlBackend& backend, SDL_Window* window, void* glContext,
                                  int displayHeight)
-    : backend_(backend), window_(window), fontPixels_(std::clamp(displayHeight / 48, 13, 28)) {
+    : backend_(backend),
+      window_(window),
+      basePixels_(std::clamp(displayHeight / 48, 13, 28)),
+      fontPixels_(basePixels_) {
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
@@ -114,7 +112,7 @@ ImGuiDialogView::ImGuiDialogView(SdlBackend& backend, SDL_Window* window, void* 
     style.FrameRounding = 0.0f;
     style.FrameBorderSize = 1.0f;
     style.WindowBorderSize = 1.0f;
-    style.ItemInnerSpacing = ImVec2(static_cast<float>(fontPixels_) / 4.0f, 0.0f);
+    style.ItemInnerSpacing = ImVec2(static_cast<float>(basePixels_) / 4.0f, 0.0f);
     style.Colors[ImGuiCol_WindowBg] = ImVec4(0.85f, 0.85f, 0.85f, 1.0f);
     style.Colors[ImGuiCol_FrameBg] = ImVec4(1.0f, 1.0f, 1.0f, 1.0f);
     style.Colors[ImGuiCol_Button] = ImVec4(0.80f, 0.80f, 0.80f, 1.0f);
@@ -136,7 +134,7 @@ ImGuiDialogView::ImGuiDialogView(SdlBackend& backend, SDL_Window* window, void* 
         for (int i = 0; i < templates[t].itemCount; ++i)
             AddGlyphs(templates[t].items[i].text ? templates[t].items[i].text : "");
     }
-    BuildFont();
+    ChooseFontSize(templates, count);
 }
 
 ImGuiDialogView::~ImGuiDialogView() {
@@ -203,6 +201,66 @@ void ImGuiDialogView::BuildFont() {
     glyphsChanged_ = false;
 }
 
+float ImGuiDialogView::TextWidth(const std::string& text) const {
+    const ImFont* font =
+        ImGui::GetIO().Fonts->Fonts.empty() ? nullptr : ImGui::GetIO().Fonts->Fonts[0];
+    if (font == nullptr)
+        return 0.0f;
+    return font
+        ->CalcTextSizeA(static_cast<float>(fontPixels_), FLT_MAX, 0.0f, text.c_str(),
+                        text.c_str() + text.size())
+        .x;
+}
+
+bool ImGuiDialogView::LabelFits(const DialogItemTemplate& item) const {
+    const RECT r = MapDialogUnits(item.x, item.y, item.cx, item.cy, BaseX(), basePixels_);
+    const float width = static_cast<float>(r.right - r.left);
+    int mnemonic = -1;
+    const std::string text = item.text ? item.text : "";
+    const bool prefix = !(item.kind == ControlKind::Text && (item.style & SS_NOPREFIX));
+    const float label = TextWidth(prefix ? StripMnemonic(text, &mnemonic) : text);
+    switch (item.kind) {
+        case ControlKind::Text:
+            return label <= width;
+        case ControlKind::CheckBox:
+        case ControlKind::AutoCheckBox:
+        case ControlKind::RadioButton:
+        case ControlKind::AutoRadioButton:
+            // The box, as high as the font, and the gap before the label.
+            return static_cast<float>(fontPixels_) + ImGui::GetStyle().ItemInnerSpacing.x + label <=
+                   width;
+        default:
+            return true;  // buttons and frames clip their own labels
+    }
+}
+
+void ImGuiDialogView::ChooseFontSize(const DialogTemplate* templates, int count) {
+    // The dialog units stay those of basePixels_; only the letters get smaller, one pixel at
+    // a time, until every label of one line fits, or a quarter smaller, where clipping takes
+    // over.
+    const int smallest = std::max(8, basePixels_ * 3 / 4);
+    auto fits = [&] {
+        for (int t = 0; t < count; ++t)
+            for (int i = 0; i < templates[t].itemCount; ++i)
+                if (IsOneLine(templates[t].items[i]) && !LabelFits(templates[t].items[i]))
+                    return false;
+        return true;
+    };
+    fontPixels_ = basePixels_;
+    BuildFont();
+    while (fontPixels_ > smallest && !fits()) {
+        --fontPixels_;
+        BuildFont();
+    }
+    // Frames keep the height the dialog units give them (a caption, a drop-down list): the
+    // padding makes up for the smaller letters.
+    ImGui::GetStyle().FramePadding.y = 3.0f + static_cast<float>(basePixels_ - fontPixels_) * 0.5f;
+}
+
+bool ImGuiDialogView::IsOneLine(const DialogItemTemplate& item) const {
+    return MapDialogUnits(0, 0, 0, item.cy, BaseX(), basePixels_).bottom < 2 * fontPixels_;
+}
+
 ImGuiDialogView::Look* ImGuiDialogView::LookOf(const DialogState& dialog) {
     for (Look* look : looks_)
         if (look->window == dialog.window)
@@ -214,6 +272,15 @@ ImGuiDialogView::Look* ImGuiDialogView::LookOf(const DialogState& dialog) {
 }
 
 void ImGuiDialogView::Opened(DialogState& dialog) {
+    if (OpenDialogDepth() <= 1) {
+        // The first dialog: the pointer as it rests now; from here on its events tell.
+        int x = 0, y = 0, windowX = 0, windowY = 0;
+        const uint32_t buttons = SDL_GetGlobalMouseState(&x, &y);
+        SDL_GetWindowPosition(window_, &windowX, &windowY);
+        mouseX_ = x - windowX;
+        mouseY_ = y - windowY;
+        mouseButtons_ = buttons;
+    }
     Look* look = LookOf(dialog);
     look->shown.assign(dialog.controls.size(), std::string());
     look->rects.assign(dialog.controls.size(), RECT{0, 0, 0, 0});
@@ -282,13 +349,20 @@ std::vector<DialogAction> ImGuiDialogView::RunFrame(DialogState& top, bool prese
         BuildFont();
     ImGui_ImplOpenGL2_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    // The pointer as the events handled so far left it, not where it is by now: a click the
+    // loop reaches late still lands where and as it was made.
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(static_cast<float>(mouseX_), static_cast<float>(mouseY_));
+    io.MouseDown[0] = (mouseButtons_ & SDL_BUTTON(SDL_BUTTON_LEFT)) != 0;
+    io.MouseDown[1] = (mouseButtons_ & SDL_BUTTON(SDL_BUTTON_RIGHT)) != 0;
+    io.MouseDown[2] = (mouseButtons_ & SDL_BUTTON(SDL_BUTTON_MIDDLE)) != 0;
     ImGui::NewFrame();
     Frame frame;
     for (int i = 0; i < OpenDialogCount(); ++i) {
         DialogState* d = OpenDialogAt(i);
         DrawDialog(*d, d == &top, frame);
     }
-    DrawHelpWindow(fontPixels_);
+    DrawHelpWindow(basePixels_);
     ImGui::Render();
     haveFrame_ = true;
     lastFrameMs_ = SDL_GetTicks64();
@@ -305,7 +379,7 @@ void ImGuiDialogView::DrawDialog(DialogState& dialog, bool active, Frame& frame)
         look.editIds.assign(dialog.controls.size(), 0);
     }
     const DialogTemplate& t = *dialog.dialogTemplate;
-    const int baseX = std::max(1, fontPixels_ / 2), baseY = fontPixels_;
+    const int baseX = BaseX(), baseY = basePixels_;
     const RECT client = MapDialogUnits(0, 0, t.cx, t.cy, baseX, baseY);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
     const float titleHeight = ImGui::GetFrameHeight();
@@ -350,12 +424,13 @@ void ImGuiDialogView::DrawEntries(const ControlState& c, ImVec2 size, Frame& fra
         return;
     for (int e = 0; e < static_cast<int>(c.entries.size()); ++e) {
         ImGui::PushID(e);
+        const ImVec2 at = ImGui::GetCursorScreenPos();
         const bool clicked =
             ImGui::Selectable("##entry", e == c.selection, ImGuiSelectableFlags_AllowDoubleClick);
         const bool twice = ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(0);
-        // The text drawn apart from the selectable, so no "#" in a name is taken for an id.
-        ImGui::GetWindowDrawList()->AddText(ImGui::GetItemRectMin(), Colour(ImGuiCol_Text),
-                                            c.entries[e].c_str());
+        // The text drawn apart from the selectable, so no "#" in a name is taken for an id;
+        // where the selectable would put its label (its highlight reaches further left).
+        ImGui::GetWindowDrawList()->AddText(at, Colour(ImGuiCol_Text), c.entries[e].c_str());
         if (clicked || twice) {
             DialogAction a = Action(
                 twice ? DialogActionKind::DoubleClick : DialogActionKind::Select, c.item->id);
@@ -370,7 +445,7 @@ void ImGuiDialogView::DrawEntries(const ControlState& c, ImVec2 size, Frame& fra
 void ImGuiDialogView::DrawControl(DialogState& dialog, int index, Look& look, Frame& frame) {
     ControlState& c = dialog.controls[index];
     const DialogItemTemplate& item = *c.item;
-    const int baseX = std::max(1, fontPixels_ / 2), baseY = fontPixels_;
+    const int baseX = BaseX(), baseY = basePixels_;
     const RECT r = MapDialogUnits(item.x, item.y, item.cx, item.cy, baseX, baseY);
     const ImVec2 start = ImGui::GetCursorStartPos();
     const ImVec2 pos(start.x + static_cast<float>(r.left), start.y + static_cast<float>(r.top));
@@ -456,10 +531,17 @@ void ImGuiDialogView::DrawControl(DialogState& dialog, int index, Look& look, Fr
             break;
         }
         case ControlKind::Text: {
-            ImGui::PushTextWrapPos(pos.x + size.x);
+            // Within its rectangle: a text of one line's height stays on one line, a taller one
+            // wraps at its right edge; what still does not fit is cut off at the edges.
+            draw->PushClipRect(screen, ImVec2(screen.x + size.x, screen.y + size.y), true);
+            const bool wrap = !IsOneLine(item);
+            if (wrap)
+                ImGui::PushTextWrapPos(pos.x + size.x);
             ImGui::TextUnformatted(label.c_str());
-            ImGui::PopTextWrapPos();
+            if (wrap)
+                ImGui::PopTextWrapPos();
             underline(screen);
+            draw->PopClipRect();
             break;
         }
         case ControlKind::Icon: {
@@ -543,13 +625,14 @@ void ImGuiDialogView::DrawControl(DialogState& dialog, int index, Look& look, Fr
             if (ImGui::BeginCombo("##drop", c.text.c_str())) {
                 for (int e = 0; e < static_cast<int>(c.entries.size()); ++e) {
                     ImGui::PushID(e);
+                    const ImVec2 at = ImGui::GetCursorScreenPos();
                     if (ImGui::Selectable("##entry", e == c.selection)) {
                         DialogAction a = Action(DialogActionKind::Select, id);
                         a.index = e;
                         frame.actions.push_back(std::move(a));
                     }
-                    ImGui::GetWindowDrawList()->AddText(
-                        ImGui::GetItemRectMin(), Colour(ImGuiCol_Text), c.entries[e].c_str());
+                    ImGui::GetWindowDrawList()->AddText(at, Colour(ImGuiCol_Text),
+                                                        c.entries[e].c_str());
                     ImGui::PopID();
                 }
                 ImGui::EndCombo();
@@ -572,7 +655,7 @@ bool ImGuiDialogView::Intercept(DialogState& dialog, const void* sdlEvent,
     const bool shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
     const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
     const ControlState* focused = dialog.focus >= 0 ? &dialog.controls[dialog.focus] : nullptr;
-    const bool typing = focused != nullptr && IsTextField(*focused);
+    const bool typing = focused != nullptr && TakesText(*focused);
     switch (key) {
         case SDLK_TAB:
             *action = KeyAction(VK_TAB, shift, false);
@@ -616,8 +699,23 @@ bool ImGuiDialogView::Intercept(DialogState& dialog, const void* sdlEvent,
     return true;
 }
 
+void ImGuiDialogView::TrackMouse(const void* sdlEvent) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
+    if (e.type == SDL_MOUSEMOTION) {
+        mouseX_ = e.motion.x;
+        mouseY_ = e.motion.y;
+    } else if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
+        mouseX_ = e.button.x;
+        mouseY_ = e.button.y;
+        if (e.type == SDL_MOUSEBUTTONDOWN)
+            mouseButtons_ |= SDL_BUTTON(e.button.button);
+        else
+            mouseButtons_ &= ~SDL_BUTTON(e.button.button);
+    }
+}
+
 bool ImGuiDialogView::FocusedEditActive(const DialogState& dialog) {
-    if (dialog.focus < 0 || !IsTextField(dialog.controls[dialog.focus]))
+    if (dialog.focus < 0 || !TakesText(dialog.controls[dialog.focus]))
         return true;  // nothing to type into: the text goes nowhere either way
     const Look* look = LookOf(dialog);
     return static_cast<size_t>(dialog.focus) < look->editIds.size() &&
@@ -643,24 +741,27 @@ void ImGuiDialogView::Turn(DialogState& dialog) {
         return;
     }
     // After a change ImGui needs a frame or two to catch up (a focus request is carried out
-    // on the frame after it is made), so those come without waiting for input.
-    bool needFrame = !haveFrame_ || glyphsChanged_ || settleFrames_ > 0;
-    if (settleFrames_ > 0)
-        --settleFrames_;
+    // on the frame after it is made, a new dialog is hovered only once it has been drawn), so
+    // those come first, before any input is taken.
+    if (!haveFrame_ || glyphsChanged_ || settleFrames_ > 0) {
+        if (settleFrames_ > 0)
+            --settleFrames_;
+        if (!Apply(dialog, RunFrame(dialog, true)))
+            return;
+    }
+    bool needFrame = false;
     // One event: the dialog's keyboard rules, or ImGui with a frame of its own for keys and
     // buttons. False once the dialog has ended.
     auto handle = [&](SDL_Event& e) {
+        TrackMouse(&e);
         DialogAction key;
-        // A key taken as an action (Alt+S, Space) may also bring the text it would type; that
-        // text belongs to no field. A key down without such text clears the mark.
-        if (e.type == SDL_KEYDOWN)
-            g_dropNextText = false;
-        if (e.type == SDL_TEXTINPUT && g_dropNextText) {
-            g_dropNextText = false;
+        // A key taken as an action (Alt+S, Space), or by the saver before this dialog opened,
+        // may also bring the text it would type; that text belongs to no field.
+        if (backend_.DropsTextOfTakenKey(&e))
             return true;
-        }
         if (Intercept(dialog, &e, &key)) {
-            g_dropNextText = key.key == VK_SPACE || (key.key >= '0' && key.key <= 'Z');
+            if (key.key == VK_SPACE || (key.key >= '0' && key.key <= 'Z'))
+                backend_.KeyTaken();
             if (!Apply(dialog, RunFrame(dialog, false)))
                 return false;
             ApplyDialogAction(dialog, key);

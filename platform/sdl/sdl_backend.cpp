@@ -220,11 +220,21 @@ void SdlBackend::RunIdleHook() {
         idleHook_();
 }
 
+bool SdlBackend::DropsTextOfTakenKey(const void* sdlEvent) {
+    const bool text = static_cast<const SDL_Event*>(sdlEvent)->type == SDL_TEXTINPUT;
+    const bool drop = text && keyTaken_;
+    keyTaken_ = false;
+    return drop;
+}
+
 bool SdlBackend::Translate(const void* sdlEvent, InputEvent* event) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
     *event = InputEvent{HWND(), 0, 0, 0};
+    if (DropsTextOfTakenKey(sdlEvent))
+        return false;
     switch (e.type) {
         case SDL_KEYDOWN: {
+            keyTaken_ = true;  // the saver's: what it would type is no one's
             const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
             event->message = alt ? WM_SYSKEYDOWN : WM_KEYDOWN;
             event->wParam = VirtualKey(e.key.keysym.sym);

@@ -66,6 +66,8 @@ class SdlBackend final : public Backend {
     void RunIdleHook();
     int PresentCount() const { return presents_; }
     RECT WindowBounds() const;  // the SDL window on the screen, in pixels
+    // The dialog view, for tests that measure its layout; nullptr while closed.
+    const ImGuiDialogView* Dialogs() const { return view_.get(); }
     // Where the view drew a control of an open dialog in its last frame.
     bool DialogControlRect(HWND dialog, int controlId, RECT* rect) const;
     bool CursorRequested() const { return cursorVisible_; }  // what the window service asked
@@ -73,6 +75,12 @@ class SdlBackend final : public Backend {
     static bool TerminationRequested();
     // Shows or hides the cursor as the window service asked, or shows it while forced.
     void ForceCursor(bool shown);
+    // The text a key types comes as an event right after its key down. A key taken as a
+    // command (by the saver, which it wakes, or by a dialog) marks that text, so it is typed
+    // into no field, not even into the password prompt the key opened. Every event polled goes
+    // through DropsTextOfTakenKey, which is true for that text and clears the mark.
+    void KeyTaken() { keyTaken_ = true; }
+    bool DropsTextOfTakenKey(const void* sdlEvent);
 
   private:
     bool Translate(const void* sdlEvent, InputEvent* event);
@@ -92,6 +100,7 @@ class SdlBackend final : public Backend {
     int presents_ = 0;
     LPARAM startPointer_ = 0;
     bool startPointerPending_ = false;
+    bool keyTaken_ = false;
     std::function<void()> idleHook_;
     uint32_t audioDevice_ = 0;
 };

@@ -8,9 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,12 +17,14 @@
 #include "platform/gdi/gdi.h"
 #include "platform/headless/headless_session.h"
 #include "platform/profile/profile.h"
+#include "platform/sdl/imgui_dialog_view.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/win/screensaver_host.h"
 #include "resources/dialogs.h"
 #include "resources/strings.h"
 #include "saver/frame_driver.h"
 #include "saver/shared_strings.h"
+#include "tests/support/scratch.h"
 
 namespace qb {
 namespace {
@@ -50,6 +50,20 @@ void PushText(const char* text) {
     SDL_Event e{};
     e.type = SDL_TEXTINPUT;
     std::strncpy(e.text.text, text, sizeof e.text.text - 1);
+    SDL_PushEvent(&e);
+}
+
+// A printable key as SDL reports it: the key down, the text it types, the key up.
+void PushTypingKey(SDL_Keycode key, const char* text) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    SDL_PushEvent(&e);
+    PushText(text);
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
     SDL_PushEvent(&e);
 }
 
@@ -127,12 +141,7 @@ class DesktopSaverTest : public ::testing::Test {
         EXPECT_FALSE(IsWindow(window));
         return status;
     }
-    std::string SettingsFileText() {
-        std::ifstream in(directory_ + "/control.ini");
-        std::stringstream all;
-        all << in.rdbuf();
-        return all.str();
-    }
+    std::string SettingsFileText() { return test::ReadWholeFile(directory_ + "/control.ini"); }
 
     std::string directory_;
     SdlBackend backend_;
@@ -291,9 +300,9 @@ TEST_F(DesktopSaverTest, APasswordSetInItsDialogIsAskedForAndOnlyTheRightOneEnds
         const int top = TopDialogId();
         const uint32_t now = SDL_GetTicks();
         switch (phase) {
-            case 0:  // the saver runs: a key asks for the password
+            case 0:  // the saver runs: a key asks for the password (its "a" goes nowhere)
                 if (backend_.PresentCount() > 2) {
-                    PushKey(SDLK_a);
+                    PushTypingKey(SDLK_a, "a");
                     phase = 1;
                 }
                 break;
@@ -337,7 +346,7 @@ TEST_F(DesktopSaverTest, APasswordSetInItsDialogIsAskedForAndOnlyTheRightOneEnds
                 break;
             case 5:
                 if (now - since > 200) {
-                    PushKey(SDLK_b);
+                    PushTypingKey(SDLK_b, "b");
                     phase = 6;
                 }
                 break;
@@ -347,6 +356,20 @@ TEST_F(DesktopSaverTest, APasswordSetInItsDialogIsAskedForAndOnlyTheRightOneEnds
                     PushText("right");
                     PushKey(SDLK_RETURN);
                     phase = 7;
+                }
+                break;
+            case 7:  // the right password ends the saver; a refusal here is a failure
+                if (top == DlgInvalidPassword) {
+                    ADD_FAILURE() << "the right password was refused";
+                    Setting("PWProtected", "0");
+                    PushKey(SDLK_RETURN);
+                    phase = 8;
+                }
+                break;
+            case 8:  // protection off: a key ends the saver
+                if (top == 0) {
+                    PushKey(SDLK_c);
+                    phase = 9;
                 }
                 break;
             default:
@@ -359,6 +382,30 @@ TEST_F(DesktopSaverTest, APasswordSetInItsDialogIsAskedForAndOnlyTheRightOneEnds
     EXPECT_EQ(seen.notices, 1);
     EXPECT_GE(seen.presentsBehindPrompt, 4) << "frames go on behind the prompt";
     EXPECT_TRUE(seen.editWhite) << "the prompt is drawn over the saver";
+}
+
+TEST_F(DesktopSaverTest, EveryLabelOfOneLineFitsItsRectangleInTheDialogsFont) {
+    Open();
+    const ImGuiDialogView* view = backend_.Dialogs();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->HasJapaneseFont());
+    // The letters may be a little smaller than the dialog units, never larger.
+    EXPECT_LE(view->FontPixels(), view->BasePixels());
+    EXPECT_GE(view->FontPixels(), view->BasePixels() - 2);
+    int count = 0;
+    const DialogTemplate* templates = InstalledDialogTemplates(&count);
+    ASSERT_EQ(count, DialogTemplateCount);
+    int measured = 0;
+    for (int t = 0; t < count; ++t) {
+        for (int i = 0; i < templates[t].itemCount; ++i) {
+            const DialogItemTemplate& item = templates[t].items[i];
+            if (item.text == nullptr || item.text[0] == '\0')
+                continue;
+            ++measured;
+            EXPECT_TRUE(view->LabelFits(item)) << templates[t].id << ": " << item.text;
+        }
+    }
+    EXPECT_GT(measured, 40);
 }
 
 int g_ticks = 0;
