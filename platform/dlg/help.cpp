@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/dlg/dialog_view.h"
+#include "platform/dlg/utf8.h"
 
 namespace qb {
 
@@ -134,13 +135,7 @@ bool ParseHelpText(const std::string& text, HelpDocument* document) {
         paragraph.clear();
         inParagraph = false;
     };
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string_view line(text.data() + start, end - start);
-        start = end + 1;
+    for (std::string_view line : SplitLines(text)) {
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         if (StartsWith(line, "#"))

@@ -23,12 +23,8 @@ constexpr const char* kDefaultCaption = "エラー";
 std::vector<std::string> WrapLines(const std::string& text, int* widest) {
     std::vector<std::string> lines;
     *widest = 0;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(start, end - start);
+    for (const std::string_view part : SplitLines(text)) {
+        std::string line(part);
         while (true) {
             int units = 0;
             size_t i = 0, lastBlank = std::string::npos;
@@ -52,7 +48,6 @@ std::vector<std::string> WrapLines(const std::string& text, int* widest) {
             *widest = std::max(*widest, kMaxLineUnits);
             line = line.substr(cut < line.size() && line[cut] == ' ' ? cut + 1 : cut);
         }
-        start = end + 1;
     }
     return lines;
 }

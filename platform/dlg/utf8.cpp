@@ -55,6 +55,15 @@ int CopyText(const std::string& text, char* buffer, int size) {
     return static_cast<int>(end);
 }
 
+std::vector<std::string_view> SplitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string_view::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    lines.push_back(text.substr(start));
+    return lines;
+}
+
 int CharacterDialogUnits(const std::string& text, size_t i) {
     const size_t n = CharacterLength(text, i);
     if (n == 1)

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace qb {
 
@@ -21,6 +23,9 @@ int CopyText(const std::string& text, char* buffer, int size);
 // The width of the character at byte i in dialog units as the dialogs' font draws it: 4 (one
 // base unit) for half-width forms (ASCII, half-width katakana), 8 for every other character.
 int CharacterDialogUnits(const std::string& text, size_t i);
+// The lines of text between its "\n"s (a CR before one stays): "a\nb" and "a\n" give two
+// lines, "" gives one empty line. The views point into text.
+std::vector<std::string_view> SplitLines(std::string_view text);
 // Compares with ASCII letters folded to lower case, like the old system's lstrcmpi on names.
 int CompareNoCase(const std::string& a, const std::string& b);
 

@@ -110,12 +110,8 @@ bool IsWordByte(const std::string& c) {
 // before it, and a blank at a break is dropped.
 std::vector<std::string> WrapLines(const std::string& text, float width) {
     std::vector<std::string> lines;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string source = text.substr(start, end - start);
+    for (const std::string_view part : SplitLines(text)) {
+        const std::string source(part);
         std::string line;
         float lineWidth = 0.0f;
         size_t word = std::string::npos;  // in line: where its last Latin word starts
@@ -150,7 +146,6 @@ std::vector<std::string> WrapLines(const std::string& text, float width) {
             lineWidth += w;
         }
         lines.push_back(line);
-        start = end + 1;
     }
     return lines;
 }

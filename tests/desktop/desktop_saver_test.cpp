@@ -34,15 +34,12 @@ int EnvNumber(const char* name) {
     return v ? std::atoi(v) : 0;
 }
 
-void PushKey(SDL_Keycode key) {
+void PushKeyEvent(Uint32 type, SDL_Keycode key) {
     SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.state = SDL_PRESSED;
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     e.key.keysym.sym = key;
     e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-    SDL_PushEvent(&e);
-    e.type = SDL_KEYUP;
-    e.key.state = SDL_RELEASED;
     SDL_PushEvent(&e);
 }
 
@@ -53,18 +50,16 @@ void PushText(const char* text) {
     SDL_PushEvent(&e);
 }
 
+void PushKey(SDL_Keycode key) {
+    PushKeyEvent(SDL_KEYDOWN, key);
+    PushKeyEvent(SDL_KEYUP, key);
+}
+
 // A printable key as SDL reports it: the key down, the text it types, the key up.
 void PushTypingKey(SDL_Keycode key, const char* text) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.state = SDL_PRESSED;
-    e.key.keysym.sym = key;
-    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-    SDL_PushEvent(&e);
+    PushKeyEvent(SDL_KEYDOWN, key);
     PushText(text);
-    e.type = SDL_KEYUP;
-    e.key.state = SDL_RELEASED;
-    SDL_PushEvent(&e);
+    PushKeyEvent(SDL_KEYUP, key);
 }
 
 void PushWindowEvent(SDL_WindowEventID what) {
