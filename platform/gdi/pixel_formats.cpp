@@ -48,6 +48,20 @@ struct Kernels {
     static T* At(uint8_t* row, int x) { return reinterpret_cast<T*>(row) + x; }
 
     static void Fill(T* p, int count, uint32_t raw) {
+        // The spans of thin strokes are a few pixels: plain stores beat a call or a vector
+        // loop's set-up.
+        if (count <= 4) {
+            const T v = static_cast<T>(raw);
+            if (count > 0)
+                p[0] = v;
+            if (count > 1)
+                p[1] = v;
+            if (count > 2)
+                p[2] = v;
+            if (count > 3)
+                p[3] = v;
+            return;
+        }
         if (raw == 0 || sizeof(T) == 1) {
             std::memset(p, static_cast<int>(raw), static_cast<size_t>(count) * sizeof(T));
         } else {
