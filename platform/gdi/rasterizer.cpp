@@ -33,6 +33,24 @@ T CeilDiv(T a, T b) {
     return q;
 }
 
+// ceil(a / b) for b > 0 in 128 bits, divided in 64 where both fit (lines of ordinary
+// coordinates), as a 128-bit division is a slow library call.
+I128 CeilDivWide(I128 a, I128 b) {
+    if (a >= INT64_MIN && a <= INT64_MAX && b <= INT64_MAX)
+        return CeilDiv<int64_t>(static_cast<int64_t>(a), static_cast<int64_t>(b));
+    return CeilDiv<I128>(a, b);
+}
+// a / b and a % b for b > 0 in 128 bits, likewise.
+void DivModWide(U128 a, uint64_t b, U128* q, U128* r) {
+    if (a <= UINT64_MAX) {
+        *q = static_cast<uint64_t>(a) / b;
+        *r = static_cast<uint64_t>(a) % b;
+    } else {
+        *q = a / b;
+        *r = a % b;
+    }
+}
+
 // floor(sqrt(n)) for n >= 0: a floating estimate, corrected exactly.
 template <class T>
 T Isqrt(T n) {
@@ -329,15 +347,17 @@ void DrawThinLine(Surface& surface, int64_t x0, int64_t y0, int64_t x1, int64_t 
     } else {
         // q(i) >= qLo when 2 i dminor + n >= qLo 2n; q(i) <= qHi when 2 i dminor + n < (qHi + 1)
         // 2n.
-        i0 = std::max(i0, CeilDiv<I128>(qLo * twoN - n, twoMinor));
-        i1 = std::min(i1, CeilDiv<I128>((qHi + 1) * twoN - n, twoMinor));
+        i0 = std::max(i0, CeilDivWide(qLo * twoN - n, twoMinor));
+        i1 = std::min(i1, CeilDivWide((qHi + 1) * twoN - n, twoMinor));
     }
     if (i0 >= i1)
         return;
     const uint64_t limit = static_cast<uint64_t>(twoN), step = static_cast<uint64_t>(twoMinor);
-    const U128 start = static_cast<U128>(i0) * step + static_cast<uint64_t>(n);
-    const int64_t q = static_cast<int64_t>(start / limit);
-    uint64_t e = static_cast<uint64_t>(start % limit);
+    U128 quotient, remainder;
+    DivModWide(static_cast<U128>(i0) * step + static_cast<uint64_t>(n), limit, &quotient,
+               &remainder);
+    const int64_t q = static_cast<int64_t>(quotient);
+    uint64_t e = static_cast<uint64_t>(remainder);
     // Walk the pixels with no more tests: x and y and the row move by fixed steps, and by the
     // minor step whenever the error term carries (without a branch, as it carries irregularly).
     const Writer out(surface);
