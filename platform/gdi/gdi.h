@@ -61,8 +61,10 @@
 // no allocation once the first frame has run. Bitmaps are at most kMaxBitmapSide pixels on
 // each side; larger or negative sizes fail with a null handle. 0 x 0 is a valid, empty bitmap.
 //
-// Handles are never reused within a process, so a trace names each object uniquely. Invalid or
-// stale handles are ignored (the call returns 0 / a null handle), never undefined behaviour.
+// Handle values are unique among live objects and windows, and a value is not handed out again
+// until about a billion others have been (values below 2^30 are used in turn, skipping live
+// ones), so a trace names each object uniquely and a saver can run for weeks. Invalid or stale
+// handles are ignored (the call returns 0 / a null handle), never undefined behaviour.
 #pragma once
 
 #include <cstdint>
@@ -250,6 +252,13 @@ struct GdiObjectCounts {
     friend bool operator==(const GdiObjectCounts&, const GdiObjectCounts&) = default;
 };
 GdiObjectCounts GetGdiObjectCounts();
+
+// Handle values for the window service: a value no drawing object takes while it is reserved,
+// so windows and drawing objects never share a number. Released when the window is freed.
+uint32_t ReserveHandleValue();
+void ReleaseHandleValue(uint32_t value);
+// For tests of the wrap-around: the next value handed out (ignored outside the dynamic range).
+void SetNextHandleValue(uint32_t value);
 
 // Call trace: while a sink is set, every call of the old interface above (not the platform
 // services of this section) writes one line: its name, then its arguments in call order, all

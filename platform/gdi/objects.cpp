@@ -20,13 +20,19 @@ constexpr int kStockSlots = 16;
 // Slots of the lookup cache: a frame works with a few dozen live objects at a time.
 constexpr uint32_t kCacheSlots = 64;
 
+// Drawing handles lie below this value (the dialog service numbers its windows from it).
+constexpr uint32_t kHandleLimit = 0x40000000u;
+
 struct State {
-    std::vector<Object> objects;  // sorted by handle: handles only grow
+    std::vector<Object> objects;  // sorted by handle
     // The index in objects where each handle was last found, in slot handle % kCacheSlots.
     // An entry is only a hint, checked against the object's handle before use, so creating
     // and erasing objects (which moves them) needs no invalidation.
     uint32_t cache[kCacheSlots] = {};
     uint32_t nextHandle = 1;
+    uint32_t firstDynamicHandle = 0;   // the first value after the stock objects
+    bool wrapped = false;              // nextHandle has run through the whole range once
+    std::vector<uint32_t> reserved;    // values handed out for windows, not to be reused
     uint32_t stock[kStockSlots] = {};  // GetStockObject index -> handle
     uint32_t stockBitmap = 0;          // the initial bitmap of every memory DC
     std::vector<WindowSurface> windows;
@@ -50,13 +56,41 @@ void Forget() {
     g_resolved[1].dc = 0;
 }
 
+std::vector<Object>::iterator Locate(State& s, uint32_t handle);
+
+// The next handle value. Values grow from 1; a saver that runs for days makes billions of
+// objects, so once the range is used up the values start again after the stock objects,
+// skipping every value still alive or reserved for a window. A value thus comes back only
+// after about a billion others, long after any caller could still hold it.
+uint32_t TakeHandleValue(State& s) {
+    for (;;) {
+        const uint32_t value = s.nextHandle++;
+        if (s.nextHandle >= kHandleLimit) {
+            s.nextHandle = s.firstDynamicHandle != 0 ? s.firstDynamicHandle : 1;
+            s.wrapped = true;
+        }
+        if (!s.wrapped)
+            return value;
+        auto it = Locate(s, value);
+        const bool alive = it != s.objects.end() && it->handle == value;
+        const bool reserved =
+            std::find(s.reserved.begin(), s.reserved.end(), value) != s.reserved.end();
+        if (!alive && !reserved)
+            return value;
+    }
+}
+
 Object& NewObject(State& s, Kind kind) {
     Forget();
     Object o;
-    o.handle = s.nextHandle++;
+    o.handle = TakeHandleValue(s);
     o.kind = kind;
-    s.objects.push_back(std::move(o));
-    return s.objects.back();
+    if (s.objects.empty() || s.objects.back().handle < o.handle) {
+        s.objects.push_back(std::move(o));
+        return s.objects.back();
+    }
+    // After the values have wrapped, a new handle may be smaller than live ones.
+    return *s.objects.insert(Locate(s, o.handle), std::move(o));
 }
 
 Object& NewStock(State& s, Kind kind, int index) {
@@ -91,6 +125,7 @@ State& MakeState() {
     Object& bitmap = NewStock(s, Kind::Bitmap, -1);
     AllocateSurface(&bitmap.surface, 1, 1, DisplayFormat());
     s.stockBitmap = bitmap.handle;
+    s.firstDynamicHandle = s.nextHandle;
     return s;
 }
 
@@ -577,6 +612,24 @@ void SetDisplay(const DisplayConfig& config) {
 
 DisplayConfig GetDisplay() {
     return gdi::CurrentDisplay();
+}
+
+uint32_t ReserveHandleValue() {
+    gdi::State& s = St();
+    const uint32_t value = gdi::TakeHandleValue(s);
+    s.reserved.push_back(value);
+    return value;
+}
+
+void ReleaseHandleValue(uint32_t value) {
+    std::vector<uint32_t>& reserved = St().reserved;
+    reserved.erase(std::remove(reserved.begin(), reserved.end(), value), reserved.end());
+}
+
+void SetNextHandleValue(uint32_t value) {
+    gdi::State& s = St();
+    if (value > s.firstDynamicHandle && value < gdi::kHandleLimit)
+        s.nextHandle = value;
 }
 
 GdiObjectCounts GetGdiObjectCounts() {

@@ -59,15 +59,10 @@ Window* Find(HWND window) {
     return nullptr;
 }
 
-// A handle value for a new window that no drawing object has or will ever have, so that a trace
-// names windows and drawing objects apart: the drawing service never reuses a handle value, and
-// the value of a device context made and ended at once on the window's surface stays the
-// window's alone. 0 when no context could be made.
-uint32_t NewWindowHandleValue(SurfaceId surface) {
-    const HDC dc = CreateWindowDC(surface);
-    if (dc)
-        ReleaseWindowDC(dc);
-    return dc.value;
+// A handle value for a new window that no drawing object takes while the window lives, so that
+// a trace names windows and drawing objects apart.
+uint32_t NewWindowHandleValue() {
+    return ReserveHandleValue();
 }
 
 uint64_t Now() {
@@ -179,7 +174,7 @@ HWND CreateAppWindow(const char* className, WNDPROC procedure, int width, int he
     const SurfaceId surface = CreateWindowSurface(width, height);
     if (surface == 0)
         return HWND();
-    const HWND window(NewWindowHandleValue(surface));
+    const HWND window(NewWindowHandleValue());
     if (!window) {
         DestroyWindowSurface(surface);
         return HWND();
@@ -216,7 +211,7 @@ BOOL DestroyWindow(HWND window) {
     for (HDC dc : w->dcs)
         ReleaseWindowDC(dc);  // a procedure that forgot a ReleaseDC leaks nothing
     DestroyWindowSurface(w->surface);
-    // The handle stays dead for good: no window or drawing object takes its value again.
+    ReleaseHandleValue(window.value);
     std::erase_if(g_windows, [&](const Window& x) { return x.handle == window; });
     return TRUE;
 }
