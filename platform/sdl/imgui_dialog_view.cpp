@@ -75,6 +75,12 @@ DialogAction KeyAction(UINT key, bool shift, bool alt) {
     return a;
 }
 
+// The vertical padding of a check box's or radio button's frame in a control height pixels
+// high: the box is the font's height and twice this.
+float BoxPadding(float height, float font) {
+    return std::max(0.0f, (height - font) * 0.5f - 2.0f);
+}
+
 ImU32 Colour(ImGuiCol which) {
     return ImGui::GetColorU32(which);
 }
@@ -225,10 +231,12 @@ bool ImGuiDialogView::LabelFits(const DialogItemTemplate& item) const {
         case ControlKind::CheckBox:
         case ControlKind::AutoCheckBox:
         case ControlKind::RadioButton:
-        case ControlKind::AutoRadioButton:
-            // The box, as high as the font, and the gap before the label.
-            return static_cast<float>(fontPixels_) + ImGui::GetStyle().ItemInnerSpacing.x + label <=
-                   width;
+        case ControlKind::AutoRadioButton: {
+            // The box and the gap before the label.
+            const float font = static_cast<float>(fontPixels_);
+            const float box = font + 2.0f * BoxPadding(static_cast<float>(r.bottom - r.top), font);
+            return box + ImGui::GetStyle().ItemInnerSpacing.x + label <= width;
+        }
         default:
             return true;  // buttons and frames clip their own labels
     }
@@ -258,7 +266,7 @@ void ImGuiDialogView::ChooseFontSize(const DialogTemplate* templates, int count)
 }
 
 bool ImGuiDialogView::IsOneLine(const DialogItemTemplate& item) const {
-    return MapDialogUnits(0, 0, 0, item.cy, BaseX(), basePixels_).bottom < 2 * fontPixels_;
+    return MapDialogUnits(0, 0, 0, item.cy, BaseX(), basePixels_).bottom < 2 * basePixels_;
 }
 
 ImGuiDialogView::Look* ImGuiDialogView::LookOf(const DialogState& dialog) {
@@ -499,7 +507,8 @@ void ImGuiDialogView::DrawControl(DialogState& dialog, int index, Look& look, Fr
         case ControlKind::AutoCheckBox:
         case ControlKind::RadioButton:
         case ControlKind::AutoRadioButton: {
-            ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(2.0f, std::max(0.0f, padY - 2)));
+            const float boxPadding = BoxPadding(size.y, font);
+            ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(2.0f, boxPadding));
             bool checked = c.check == BST_CHECKED;
             const bool radio =
                 item.kind == ControlKind::RadioButton || item.kind == ControlKind::AutoRadioButton;
@@ -511,7 +520,7 @@ void ImGuiDialogView::DrawControl(DialogState& dialog, int index, Look& look, Fr
             const float box = ImGui::GetFrameHeight();
             ImGui::PopStyleVar();
             underline(ImVec2(screen.x + box + ImGui::GetStyle().ItemInnerSpacing.x,
-                             screen.y + std::max(0.0f, padY - 2) + 0.0f));
+                             screen.y + boxPadding));
             focusFrame();
             break;
         }
@@ -780,6 +789,15 @@ void ImGuiDialogView::Turn(DialogState& dialog) {
             }
         }
         ImGui_ImplSDL2_ProcessEvent(&e);
+        if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
+            // The modifiers the key came with, not those held by now (Ctrl+A is select-all
+            // however late the loop reaches it).
+            ImGuiIO& io = ImGui::GetIO();
+            io.KeyShift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+            io.KeyCtrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
+            io.KeyAlt = (e.key.keysym.mod & KMOD_ALT) != 0;
+            io.KeySuper = (e.key.keysym.mod & KMOD_GUI) != 0;
+        }
         needFrame = true;
         const bool discrete = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP ||
                               e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP;

@@ -288,9 +288,12 @@ bool SdlBackend::WaitForInput(uint64_t deadline, InputEvent* event) {
     }
     for (;;) {
         if (g_terminate.load()) {
+            // The system (or the user who owns the process) asks it to end: the message loop
+            // ends and the host destroys the window. The password guards the keyboard and the
+            // mouse, not the process, which a signal could kill outright anyway.
             g_terminate.store(false);
-            *event = InputEvent{HWND(), WM_CLOSE, 0, 0};
-            return true;
+            PostQuitMessage(0);
+            return false;
         }
         SDL_Event e;
         while (SDL_PollEvent(&e)) {

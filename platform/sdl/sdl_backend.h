@@ -9,9 +9,10 @@
 // (WM_KEYDOWN, WM_SYSKEYDOWN with Alt), mouse buttons, mouse motion with absolute positions,
 // and WM_ACTIVATE WA_INACTIVE when the window loses the focus it had; the first message is a
 // WM_MOUSEMOVE at the pointer's position when the window opened. A close request of the
-// window becomes WM_SYSCOMMAND SC_CLOSE, which the saver ignores; SIGINT and SIGTERM become
-// WM_CLOSE, so the saver ends in order (WM_DESTROY) when the system asks. While a dialog is
-// open its view (imgui_dialog_view.h) takes every event instead.
+// window becomes WM_SYSCOMMAND SC_CLOSE, which the saver ignores. SIGINT and SIGTERM cancel an
+// open dialog and then post WM_QUIT, so the message loop ends and the host destroys the window
+// in order (WM_DESTROY), without asking for the password. While a dialog is open its view
+// (imgui_dialog_view.h) takes every event instead.
 //
 // Time: WaitForInput waits for SDL events with SDL_WaitEventTimeout until the next timer is
 // due; no timer thread. Message boxes are dialogs of the dialog service (DialogMessageBox).

@@ -357,14 +357,20 @@ BOOL GetMessage(MSG* msg) {
         const Pending pending = TakePending(msg);
         if (pending != Pending::None)
             return pending == Pending::Message ? TRUE : FALSE;
-        if (TakeDueTimer(Now(), msg))
-            return TRUE;
         Backend* backend = CurrentBackend();
+        const uint64_t now = Now();
+        const uint64_t deadline = NextTimerDeadline();
+        // Input before a due timer, as on the old system, where WM_TIMER comes only when no
+        // other message waits: a window slower than its timer still gets its keys. With a
+        // timer due, the back end is asked only for what has arrived by now.
+        InputEvent event{};
+        const bool input =
+            backend != nullptr && backend->WaitForInput(deadline <= now ? now : deadline, &event);
+        if (!input && TakeDueTimer(Now(), msg))
+            return TRUE;
         if (backend == nullptr)
             return FALSE;  // nothing could ever arrive
-        const uint64_t deadline = NextTimerDeadline();
-        InputEvent event{};
-        if (backend->WaitForInput(deadline, &event)) {
+        if (input) {
             const HWND target = event.window ? event.window : NewestWindow();
             if (Find(target) != nullptr) {
                 *msg = MSG{target, event.message, event.wParam, event.lParam};

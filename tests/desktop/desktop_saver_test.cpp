@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "platform/dlg/password_dialogs.h"
 #include "platform/gdi/gdi.h"
 #include "platform/headless/headless_session.h"
+#include "platform/password/password_hash.h"
 #include "platform/profile/profile.h"
 #include "platform/sdl/imgui_dialog_view.h"
 #include "platform/sdl/sdl_backend.h"
@@ -444,6 +446,70 @@ TEST_F(DesktopSaverTest, TheMessageBoxIsShownWhileTheTimerKeepsTicking) {
     EXPECT_EQ(g_answer, IDOK);
     EXPECT_EQ(buttons, 1);
     EXPECT_GE(g_ticksDuringBox, 5);
+}
+
+// A saver whose ticks take longer than its timer's interval; on the third tick it is given a
+// key, as a user would press one while it draws.
+LRESULT SlowTicksProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CREATE)
+        SetTimer(window, 1, 10, nullptr);
+    if (message == WM_TIMER) {
+        SDL_Delay(30);
+        if (++g_ticks == 3)
+            PushKey(SDLK_k);
+        if (g_ticks > 100)  // the key never came through: end, so the test can say so
+            DestroyWindow(window);
+        return 0;
+    }
+    return DefaultSaverProc(window, message, wParam, lParam);
+}
+
+TEST_F(DesktopSaverTest, KeysReachASaverWhoseFramesAreSlowerThanItsTimer) {
+    Open();
+    g_ticks = 0;
+    const HWND window =
+        CreateAppWindow("Slow", &SlowTicksProc, backend_.DisplayWidth(), backend_.DisplayHeight());
+    ASSERT_TRUE(window);
+    ShowAppWindow(window);
+    EXPECT_EQ(RunMessageLoop(), 0);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_LE(g_ticks, 5) << "the key waited behind the timer";
+}
+
+TEST_F(DesktopSaverTest, TerminationEndsAProtectedSaverInOrderWithoutAskingForThePassword) {
+    std::string hash;
+    ASSERT_TRUE(HashPassword("right", &hash));
+    WritePrivateProfileString("ScreenSaver", "パスワード", hash.c_str(), "control.ini");
+    Setting("PWProtected", "1");
+    Open();
+    const GdiObjectCounts before = GetGdiObjectCounts();
+    const HWND window = CreateAppWindow("WindowsScreenSaverClass", &SCREENSAVERPROC,
+                                        backend_.DisplayWidth(), backend_.DisplayHeight());
+    ASSERT_TRUE(window);
+    bool raised = false, asked = false;
+    backend_.SetIdleHook([&] {
+        if (TopDialog() != nullptr && !asked) {
+            // Asked after all: a failure; without protection a key ends the saver instead.
+            asked = true;
+            Setting("PWProtected", "0");
+            PushKey(SDLK_ESCAPE);
+        } else if (asked && TopDialog() == nullptr) {
+            PushKey(SDLK_q);
+        }
+        if (!raised && backend_.PresentCount() > 2) {
+            std::raise(SIGTERM);
+            raised = true;
+        }
+    });
+    ShowAppWindow(window);
+    EXPECT_EQ(RunMessageLoop(), 0);
+    backend_.SetIdleHook(nullptr);
+    EXPECT_TRUE(raised);
+    EXPECT_FALSE(asked);
+    // As the host does after its loop: the window goes, and with it all the saver made.
+    if (IsWindow(window))
+        DestroyWindow(window);
+    EXPECT_EQ(GetGdiObjectCounts(), before);
 }
 
 }  // namespace
