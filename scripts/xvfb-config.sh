@@ -37,9 +37,14 @@ fail() {
   failures=$((failures + 1))
 }
 app_pid=""
+app_ended() {
+  ! kill -0 "$app_pid" 2>/dev/null
+}
+# Asks quillorban to end (SIGTERM) and, should it not within the timeout, kills it.
 stop_app() {
   [ -n "$app_pid" ] || return 0
   kill "$app_pid" 2>/dev/null || true
+  wait_until app_ended || kill -KILL "$app_pid" 2>/dev/null || true
   wait "$app_pid" 2>/dev/null || true
   app_pid=""
 }
@@ -53,9 +58,11 @@ wait_until() {
     sleep 0.1
   done
 }
-# Stops the run: what follows needs a state that did not come.
+# Stops the run: what follows needs a state that did not come. The screen as it was then is
+# kept in BUILD_DIR/failed-step.png.
 give_up() {
-  fail "$1 (not within ${TIMEOUT} s)"
+  fail "$1 (not within ${TIMEOUT} s; the screen: $build/failed-step.png)"
+  import -window root "$build/failed-step.png" 2>/dev/null || true
   cat "$work/config.log" >&2 || true
   exit "$failures"
 }
@@ -107,9 +114,6 @@ saver_drawn() {
   brightest=$(import -window root -colorspace gray -format '%[fx:maxima]' info: 2>/dev/null) || return 1
   awk -v v="$brightest" 'BEGIN { exit !(v > 0) }'
 }
-app_ended() {
-  ! kill -0 "$app_pid" 2>/dev/null
-}
 
 click() { # a control of dialog 2003 (215 x 145)
   at 215 145 "$@"
@@ -130,7 +134,9 @@ shot() {
 # window is on the screen with the keyboard focus, which a window manager would give it
 # (there is none here).
 start_app() {
-  (cd "$molecules" && exec "$build/quillorban" --windows-dir "$windows" "$@") >"$work/config.log" 2>&1 &
+  # Without the leak check at exit, which xvfb-tests.sh explains (QB_APP_ASAN_OPTIONS).
+  (cd "$molecules" && ASAN_OPTIONS=${QB_APP_ASAN_OPTIONS:-${ASAN_OPTIONS:-}} \
+    exec "$build/quillorban" --windows-dir "$windows" "$@") >"$work/config.log" 2>&1 &
   app_pid=$!
   local window
   window=$(timeout "$TIMEOUT" xdotool search --sync --onlyvisible --limit 1 --name '^QUILLORBAN$' \

@@ -44,6 +44,12 @@ wait_until display_written || { echo "xvfb-tests: Xvfb did not start" >&2; exit 
 
 export DISPLAY=":$(cat "$work/display")" QB_DESKTOP_TESTS=1 QB_XVFB_WIDTH=$WIDTH QB_XVFB_HEIGHT=$HEIGHT
 export SDL_AUDIODRIVER=dummy  # no sound card here; the beep goes nowhere
+# The built quillorban runs without the leak check at its exit: with Mesa's software OpenGL the
+# leak checker of this toolchain misreads the thread-local storage of the LLVM library that
+# OpenGL loads at run time and stops half the time ("Tracer caught signal 11"). The address and
+# undefined-behaviour checks stay on, and the in-process desktop tests check the same saver,
+# dialogs and password code for leaks.
+export QB_APP_ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_leaks=0"
 xdotool getdisplaygeometry >/dev/null 2>&1 || { echo "xvfb-tests: no X server at $DISPLAY" >&2; exit 1; }
 
 failures=0
@@ -62,8 +68,10 @@ wait_saver() {
     wait "$saver_pid" && status=0 || status=$?
   fi
 }
+# Asks the saver to end (SIGTERM) and, should it not within the timeout, kills it.
 end_saver() {
   kill "$saver_pid" 2>/dev/null || true
+  wait_until saver_ended || kill -KILL "$saver_pid" 2>/dev/null || true
   wait "$saver_pid" 2>/dev/null || true
 }
 screen_signature() {
@@ -92,7 +100,8 @@ two_new_frames() {
 # a window manager would give it; there is none here) and it has drawn the molecule; false,
 # the saver stopped, when that does not come.
 start_saver() {
-  "$1/quillorban" --windows-dir "$work/windows" /s >"$work/saver.log" 2>&1 &
+  ASAN_OPTIONS=$QB_APP_ASAN_OPTIONS "$1/quillorban" --windows-dir "$work/windows" /s \
+    >"$work/saver.log" 2>&1 &
   saver_pid=$!
   local window
   window=$(timeout "$TIMEOUT" xdotool search --sync --onlyvisible --limit 1 --name '^QUILLORBAN$' \
