@@ -54,9 +54,9 @@ bool CopyWhole(std::string_view text, char* buffer, int capacity) {
 bool SetPathSpec(std::string_view first, std::string_view second) {
     if (first.size() + second.size() + 1 > static_cast<size_t>(ChooserPathSpecCapacity))
         return false;
-    std::string spec(first);
-    spec.append(second);
-    return CopyWhole(spec, ChooserPathSpec, ChooserPathSpecCapacity);
+    std::string joined(first);
+    joined.append(second);
+    return CopyWhole(joined, ChooserPathSpec, ChooserPathSpecCapacity);
 }
 
 // Selects the drive list's entry of CurrentDrive: its place in the drive table, or for a

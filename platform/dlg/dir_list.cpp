@@ -36,17 +36,17 @@ bool HasControlCharacter(const char* name) {
     return false;
 }
 
-// A path specification taken apart: "[drive:][directory/]name".
-struct SpecParts {
+// A path taken apart: "[drive:][directory/]name".
+struct PathParts {
     int drive = -1;  // -1: none given
     std::string directory;
     std::string name;
 };
 
-SpecParts SplitSpec(const char* spec) {
-    SpecParts parts;
-    const char* begin = spec;
-    const char* end = spec + std::strlen(spec);
+PathParts SplitPath(const char* path) {
+    PathParts parts;
+    const char* begin = path;
+    const char* end = path + std::strlen(path);
     if (end - begin >= 2 && IsAsciiLetter(begin[0]) && begin[1] == ':') {
         parts.drive = LowerAscii(begin[0]) - 'a';
         begin += 2;
@@ -207,7 +207,7 @@ std::string ShownDirectory(const std::string& path, int width) {
 int Listing(HWND dialog, char* pathSpec, int id, int staticId, UINT fileType, bool combo) {
     if (!FindDialog(dialog))
         return 0;
-    const SpecParts parts = SplitSpec(pathSpec ? pathSpec : "");
+    const PathParts parts = SplitPath(pathSpec ? pathSpec : "");
     if (parts.drive >= 0 && GetDriveType(parts.drive) <= 1)
         return 0;
     if (!parts.directory.empty() && chdir(parts.directory.c_str()) != 0)

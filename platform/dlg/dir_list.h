@@ -3,11 +3,11 @@
 // system's file tree.
 //
 // Drives: this system has one drive, C (number 2, 0 = A), whose root is "/". A path
-// specification may begin with a drive, "c:" (either case); any other letter is a drive that
+// pattern may begin with a drive, "c:" (either case); any other letter is a drive that
 // does not exist, and the listing fails. The separator is "/"; "\" is an ordinary character of
 // a file name here.
 //
-// A listing of a path specification ("[drive:][directory/]pattern"):
+// A listing of a path pattern ("[drive:][directory/]pattern"):
 //   1. makes the directory part current (chdir), relative to the current directory unless it
 //      starts with "/"; when that fails, or the drive does not exist, the call returns 0 and
 //      changes nothing (neither the current directory, the list, the text nor the buffer);
@@ -21,7 +21,7 @@
 //      in the text control staticId (none when staticId is 0); a path wider than the control
 //      (half-width characters 4 dialog units, others 8) shows as "c:..." and the end that
 //      fits, from a "/" where it can ("c:.../mol");
-//   5. leaves the path specification buffer holding only its pattern (no drive, no directory).
+//   5. leaves the path pattern buffer holding only its pattern (no drive, no directory).
 // Patterns: "*" matches any run of characters, "?" one whole character (UTF-8), other
 // characters themselves, ASCII letters in either case; "*.*" matches every name, as it did.
 // Files are regular files (symbolic links followed); names starting with "." are hidden and
