@@ -24,7 +24,7 @@ build=$1
 work=$2
 W=${QB_XVFB_WIDTH:-1024}
 H=${QB_XVFB_HEIGHT:-768}
-TIMEOUT=${QB_XVFB_TIMEOUT:-30} # seconds any one state may take to come, on a slow machine
+source "$(dirname "$0")/xvfb-lib.sh"
 windows="$work/config-windows"
 molecules="$work/config-molecules"
 rm -rf "$windows" "$molecules"
@@ -38,26 +38,13 @@ fail() {
 }
 app_pid=""
 app_ended() {
-  ! kill -0 "$app_pid" 2>/dev/null
+  process_ended "$app_pid"
 }
-# Asks quillorban to end (SIGTERM) and, should it not within the timeout, kills it.
 stop_app() {
-  [ -n "$app_pid" ] || return 0
-  kill "$app_pid" 2>/dev/null || true
-  wait_until app_ended || kill -KILL "$app_pid" 2>/dev/null || true
-  wait "$app_pid" 2>/dev/null || true
+  [ -z "$app_pid" ] || stop_process "$app_pid"
   app_pid=""
 }
 trap stop_app EXIT
-
-# Runs a check every tenth of a second until it holds; false when TIMEOUT seconds pass first.
-wait_until() {
-  local deadline=$((SECONDS + TIMEOUT))
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.1
-  done
-}
 # Stops the run: what follows needs a state that did not come. The screen as it was then is
 # kept in BUILD_DIR/failed-step.png.
 give_up() {
@@ -108,12 +95,6 @@ help_shown() {
   read -r r g b <<<"$(pixel 40 16)" || return 1
   [ -n "${b:-}" ] && ((r > 100))
 }
-# True when the saver has drawn something other than black.
-saver_drawn() {
-  local brightest
-  brightest=$(import -window root -colorspace gray -format '%[fx:maxima]' info: 2>/dev/null) || return 1
-  awk -v v="$brightest" 'BEGIN { exit !(v > 0) }'
-}
 
 click() { # a control of dialog 2003 (215 x 145)
   at 215 145 "$@"
@@ -138,12 +119,7 @@ start_app() {
   (cd "$molecules" && ASAN_OPTIONS=${QB_APP_ASAN_OPTIONS:-${ASAN_OPTIONS:-}} \
     exec "$build/quillorban" --windows-dir "$windows" "$@") >"$work/config.log" 2>&1 &
   app_pid=$!
-  local window
-  window=$(timeout "$TIMEOUT" xdotool search --sync --onlyvisible --limit 1 --name '^QUILLORBAN$' \
-    2>/dev/null | head -1) || true
-  [ -n "$window" ] || give_up "quillorban $*: its window"
-  timeout "$TIMEOUT" xdotool windowfocus --sync "$window" 2>/dev/null ||
-    give_up "quillorban $*: the keyboard focus"
+  focus_quillorban_window || give_up "quillorban $*: its window with the keyboard focus"
 }
 start_dialog() { # [the mode argument, default /c; "none" for no argument]
   local mode=${1:-/c}
@@ -212,7 +188,7 @@ cp "$ini" "$work/config-before.ini"
 
 # ---- The password set there guards the saver -------------------------------------------
 start_app /s
-need "the saver draws" saver_drawn
+need "the saver draws" screen_lit
 xdotool key x
 need "a key asks for the password (dialog 2001)" on_top 190 62
 shot "$build/password-prompt.png"

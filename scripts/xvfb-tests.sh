@@ -13,17 +13,8 @@ BUILD_DIRS=("$@")
 WIDTH=1024
 HEIGHT=768
 
-TIMEOUT=${QB_XVFB_TIMEOUT:-30}  # seconds any one state may take to come, on a slow machine
+source scripts/xvfb-lib.sh
 export QB_XVFB_TIMEOUT=$TIMEOUT
-
-# Runs a check every tenth of a second until it holds; false when TIMEOUT seconds pass first.
-wait_until() {
-  local deadline=$((SECONDS + TIMEOUT))
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.1
-  done
-}
 
 # A server of our own: Xvfb picks a free display number and writes it once it takes clients,
 # so runs side by side never share a display. The root window is black.
@@ -38,7 +29,7 @@ cleanup() {
 }
 trap cleanup EXIT
 display_written() {
-  grep -q '^[0-9][0-9]*$' "$work/display"
+  grep -qs '^[0-9][0-9]*$' "$work/display"
 }
 wait_until display_written || { echo "xvfb-tests: Xvfb did not start" >&2; exit 1; }
 
@@ -59,7 +50,7 @@ fail() {
 }
 
 saver_ended() {
-  ! kill -0 "$saver_pid" 2>/dev/null
+  process_ended "$saver_pid"
 }
 # Waits for the saver to end; its status in $status, or "running" when it did not.
 wait_saver() {
@@ -68,20 +59,11 @@ wait_saver() {
     wait "$saver_pid" && status=0 || status=$?
   fi
 }
-# Asks the saver to end (SIGTERM) and, should it not within the timeout, kills it.
 end_saver() {
-  kill "$saver_pid" 2>/dev/null || true
-  wait_until saver_ended || kill -KILL "$saver_pid" 2>/dev/null || true
-  wait "$saver_pid" 2>/dev/null || true
+  stop_process "$saver_pid"
 }
 screen_signature() {
   import -window root -format '%#' info: 2>/dev/null
-}
-# True when the screen shows something other than black.
-screen_lit() {
-  local brightest
-  brightest=$(import -window root -colorspace gray -format '%[fx:maxima]' info: 2>/dev/null) || return 1
-  awk -v v="$brightest" 'BEGIN { exit !(v > 0) }'
 }
 screen_changed() {
   [ "$(screen_signature)" != "$1" ]
@@ -103,11 +85,7 @@ start_saver() {
   ASAN_OPTIONS=$QB_APP_ASAN_OPTIONS "$1/quillorban" --windows-dir "$work/windows" /s \
     >"$work/saver.log" 2>&1 &
   saver_pid=$!
-  local window
-  window=$(timeout "$TIMEOUT" xdotool search --sync --onlyvisible --limit 1 --name '^QUILLORBAN$' \
-    2>/dev/null | head -1) || true
-  if [ -n "$window" ] && timeout "$TIMEOUT" xdotool windowfocus --sync "$window" 2>/dev/null &&
-    wait_until screen_lit; then
+  if focus_quillorban_window && wait_until screen_lit; then
     return 0
   fi
   cat "$work/saver.log" >&2
